@@ -1,0 +1,31 @@
+// All program-wide state in one value. The program has one instance with static storage, so the gauges are
+// built before WinMain runs; each unit test makes a fresh one.
+#pragma once
+
+#include <cstdint>
+
+#include "app/engine_type.h"
+#include "display/dashboard.h"
+#include "ecu16v/engine_data.h"
+#include "serial/serial_line.h"
+
+constexpr const char* kAppTitle = "Tarvik ECU Monitor 409.1 kkl v0.4";
+
+struct AppState {
+    int engineType = EngineNone;
+    std::int32_t baudRate = 0;
+
+    // Device path of the chosen port: \\.\COM followed by at most four digits.
+    char portPath[12] = {};
+    LineSettings lineSettings;
+    PortTimeouts portTimeouts;
+    std::uint32_t bytesWritten = 0;
+    std::uint32_t bytesRead = 0;
+
+    RawRegisters rawRegisters;
+    FaultBytes faultBytes;
+    LiveValues liveValues;
+
+    Gauges gauges = makeDashboardGauges();
+    std::uint8_t lastFaultBytes[3] = {};
+};

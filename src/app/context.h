@@ -1,0 +1,14 @@
+// What a handler works with: the program's state and the platform services it reaches the system through.
+#pragma once
+
+#include "app/app_state.h"
+#include "app/window_services.h"
+#include "serial/device_list.h"
+#include "serial/serial_line.h"
+
+struct Context {
+    AppState& app;
+    SerialLine& line;
+    WindowServices& window;
+    DeviceList& devices;
+};

@@ -1,0 +1,51 @@
+// What the program asks of the main window and the system's user interface. The Win32 implementation
+// forwards each call to one or two Windows calls; unit tests record the calls and answer from a script.
+#pragma once
+
+#include <string>
+
+#include "display/canvas.h"
+
+// Message box styles and answers, with the values MessageBoxA uses.
+constexpr unsigned kBoxOk = 0x00;
+constexpr unsigned kBoxYesNo = 0x04;
+constexpr unsigned kBoxIconError = 0x10;
+constexpr unsigned kBoxIconQuestion = 0x20;
+constexpr unsigned kBoxIconInformation = 0x40;
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+enum class BoxOwner { None, MainWindow };
+
+class WindowServices {
+public:
+    virtual ~WindowServices() = default;
+
+    // Shows a message box and returns the button the user chose.
+    virtual int messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) = 0;
+    virtual void setTitle(const char* title) = 0;
+    virtual void checkMenuItem(int commandId, bool checked) = 0;
+    // Invalidates the whole client area without erasing and paints it before returning.
+    virtual void repaintNow() = 0;
+    // Runs the destroy handling at once (WM_DESTROY sent to the main window).
+    virtual void requestEnd() = 0;
+    // Posts the quit request that ends the message loop with `exitCode`.
+    virtual void postQuit(int exitCode) = 0;
+    virtual void startPollTimer() = 0;
+    virtual void stopPollTimer() = 0;
+
+    // The main window's device context, outside a paint (GetDC / ReleaseDC). Calls nest at most two deep.
+    virtual Canvas& acquireWindowCanvas() = 0;
+    virtual void releaseWindowCanvas(Canvas& canvas) = 0;
+
+    // The port list, a drop-down list of texts at the top of the window. Index 0 is the first entry.
+    virtual void createPortList() = 0;
+    virtual void insertPortEntry(int index, const char* text) = 0;
+    virtual void addPortEntry(const char* text) = 0;
+    virtual void selectPortEntry(int index) = 0;
+    // The selected entry's index, or -1 when none is selected.
+    virtual int selectedPortEntry() = 0;
+    // The whole text of entry `index`, however long.
+    virtual std::string portEntryText(int index) = 0;
+};

@@ -1,0 +1,46 @@
+// The dashboard: the ten gauges in their fixed layout and the panel of twelve fault lamps below them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "display/gauge.h"
+#include "ecu16v/engine_data.h"
+
+// The gauges in the order both drawing paths visit them.
+enum GaugeIndex : int {
+    RevsGauge,
+    AirGauge,
+    WaterGauge,
+    InjectorGauge,
+    InjTimingGauge,
+    AdvanceGauge,
+    PressureGauge,
+    ThrottleGauge,
+    VoltsGauge,
+    VaeGauge,
+    GaugeCount
+};
+
+using Gauges = std::array<Gauge, GaugeCount>;
+
+// The ten gauges as the program starts with them.
+Gauges makeDashboardGauges();
+
+// The full paint: every gauge drawn in full with its value, then the fault panel and its lamps.
+void paintDashboard(Canvas& canvas, Gauges& gauges, const LiveValues& live, const FaultBytes& faults);
+
+// The per-tick redraw: each gauge's pointer and value text only.
+void redrawPointers(Canvas& canvas, Gauges& gauges, const LiveValues& live);
+
+// True when a fault byte differs from its copy in `lastFaultBytes`; the copy is then brought up to date.
+bool takeFaultChange(const FaultBytes& faults, std::uint8_t (&lastFaultBytes)[3]);
+
+// One fault lamp as the panel shows it.
+struct LampView {
+    bool lit;
+    const char* text;
+};
+constexpr int kLampCount = 12;
+// Lamp 0 to 11, in the order the panel draws them (column by column, top to bottom).
+LampView lampView(int lamp, const FaultBytes& faults);

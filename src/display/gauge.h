@@ -1,0 +1,49 @@
+// A vertical bar gauge: rounded frame, scale bar with labelled major and unlabelled minor ticks, a
+// triangular pointer coloured by the band its value lies in, a caption and the value with its unit.
+#pragma once
+
+#include "display/canvas.h"
+
+class Gauge {
+public:
+    Gauge(const char* label, const char* units, int height, int left, int top, int minValue, int maxValue,
+          int majorStep, int minorStep, int highAlarm, int highWarn, int lowWarn, int lowAlarm, int decimals);
+
+    // Paints the whole gauge showing `newValue` (clamped to the scale).
+    void drawFull(Canvas& canvas, float newValue);
+    // Erases and repaints only the pointer column and the value text.
+    void drawPointer(Canvas& canvas, float newValue);
+    // Re-ranges the gauge; draws nothing and leaves `value` until the next draw clamps it.
+    void setScale(int minValue, int maxValue, int majorStep, int minorStep, int highAlarm, int highWarn,
+                  int lowWarn, int lowAlarm);
+    // The value last drawn as a whole percent of the scale, truncated toward zero.
+    int percentOfRange() const;
+
+    const char* labelText() const { return label; }
+    float shownValue() const { return value; }
+    int scaleMin() const { return minValue; }
+    int scaleMax() const { return maxValue; }
+    int scaleMajorStep() const { return majorStep; }
+    int scaleMinorStep() const { return minorStep; }
+    int alarmHigh() const { return highAlarm; }
+    int warnHigh() const { return highWarn; }
+    int warnLow() const { return lowWarn; }
+    int alarmLow() const { return lowAlarm; }
+
+private:
+    char label[16];
+    char units[16];
+    float value;
+    int height;
+    int left;
+    int top;
+    int minValue;
+    int maxValue;
+    int majorStep;
+    int minorStep;
+    int highAlarm;
+    int highWarn;
+    int lowWarn;
+    int lowAlarm;
+    int decimals;
+};

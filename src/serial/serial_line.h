@@ -1,0 +1,80 @@
+// The serial line the ECU is reached through: one port at a time, synchronous, no overlapped I/O.
+//
+// Contract, the same for every implementation:
+// - Before open() succeeds, and after a failed open(), every call but sleepMs fails at once: the boolean
+//   calls return false, read and write report 0 bytes.
+// - write() returns true when the driver accepted the bytes; `written` is the count it reports.
+// - read() waits until `count` bytes have arrived or the read time-out (setCommTimeouts) runs out, and
+//   reports in `received` how many bytes it stored, possibly 0. A time-out is not an error: read returns
+//   true with `received` 0; only a failed call returns false. A read never blocks longer than that bound.
+// - purgeReceive() drops whatever waits in the receive buffer (PURGE_RXABORT | PURGE_RXCLEAR).
+// - sleepMs() pauses the caller, not alertable, and dispatches no window messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Mirror of the Windows DCB record, field for field, under Windows' own names. openPort fills it from the
+// driver and overwrites only the fields it sets; the Win32 line copies every field back.
+struct LineSettings {
+    std::uint32_t BaudRate = 0;
+    bool fBinary = false;
+    bool fParity = false;
+    bool fOutxCtsFlow = false;
+    bool fOutxDsrFlow = false;
+    std::uint8_t fDtrControl = 0;
+    bool fDsrSensitivity = false;
+    bool fTXContinueOnXoff = false;
+    bool fOutX = false;
+    bool fInX = false;
+    bool fErrorChar = false;
+    bool fNull = false;
+    std::uint8_t fRtsControl = 0;
+    bool fAbortOnError = false;
+    std::uint16_t XonLim = 0;
+    std::uint16_t XoffLim = 0;
+    std::uint8_t ByteSize = 0;
+    std::uint8_t Parity = 0;
+    std::uint8_t StopBits = 0;
+    char XonChar = 0;
+    char XoffChar = 0;
+    char ErrorChar = 0;
+    char EofChar = 0;
+    char EvtChar = 0;
+};
+
+constexpr std::uint8_t kDtrControlDisable = 0;
+constexpr std::uint8_t kRtsControlDisable = 0;
+constexpr std::uint8_t kNoParity = 0;
+constexpr std::uint8_t kOneStopBit = 0;
+
+// Mirror of the Windows COMMTIMEOUTS record, in milliseconds.
+struct PortTimeouts {
+    std::uint32_t ReadIntervalTimeout = 0;
+    std::uint32_t ReadTotalTimeoutMultiplier = 0;
+    std::uint32_t ReadTotalTimeoutConstant = 0;
+    std::uint32_t WriteTotalTimeoutMultiplier = 0;
+    std::uint32_t WriteTotalTimeoutConstant = 0;
+};
+
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+
+    // Opens the device at `path` for exclusive reading and writing. On failure returns false and puts the
+    // system's own text for the error into `systemMessage`.
+    virtual bool open(const char* path, std::string& systemMessage) = 0;
+    // Closes the port if one is open; harmless otherwise.
+    virtual void close() = 0;
+
+    virtual bool getCommState(LineSettings& settings) = 0;
+    virtual bool setCommState(const LineSettings& settings) = 0;
+    virtual bool getCommTimeouts(PortTimeouts& timeouts) = 0;
+    virtual bool setCommTimeouts(const PortTimeouts& timeouts) = 0;
+
+    virtual bool purgeReceive() = 0;
+    virtual bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) = 0;
+    virtual bool read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) = 0;
+
+    virtual void sleepMs(std::uint32_t milliseconds) = 0;
+};

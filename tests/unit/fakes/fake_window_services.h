@@ -1,0 +1,94 @@
+// A window that records what the program asks of it and answers message boxes from a script.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/window_services.h"
+#include "fakes/recording_canvas.h"
+
+struct RecordedBox {
+    BoxOwner owner;
+    std::string text;
+    std::string caption;
+    unsigned style;
+};
+
+class FakeWindowServices : public WindowServices {
+public:
+    // Answers for the coming message boxes, in order; a box with no scripted answer gets kAnswerOk.
+    std::deque<int> boxAnswers;
+    std::vector<RecordedBox> boxes;
+    std::vector<std::string> titles;
+    std::vector<std::pair<int, bool>> menuChecks;
+    int repaints = 0;
+    int endRequests = 0;
+    std::vector<int> quits;
+    bool timerRunning = false;
+    int timerStarts = 0;
+    // Every call in the order it was made, for tests of ordering ("box:Error", "end", "repaint", ...).
+    std::vector<std::string> events;
+
+    // Drawing through acquireWindowCanvas lands here; acquisitions minus releases must end at zero.
+    RecordingCanvas windowCanvas;
+    int canvasDepth = 0;
+    int canvasAcquisitions = 0;
+
+    std::vector<std::string> portEntries;
+    int selectedEntry = -1;
+    bool portListCreated = false;
+
+    int messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) override {
+        boxes.push_back({owner, text, caption, style});
+        events.push_back(std::string("box:") + caption);
+        if (boxAnswers.empty()) return kAnswerOk;
+        int answer = boxAnswers.front();
+        boxAnswers.pop_front();
+        return answer;
+    }
+    void setTitle(const char* title) override {
+        titles.push_back(title);
+        events.push_back(std::string("title:") + title);
+    }
+    void checkMenuItem(int commandId, bool checked) override { menuChecks.emplace_back(commandId, checked); }
+    void repaintNow() override {
+        ++repaints;
+        events.push_back("repaint");
+    }
+    void requestEnd() override {
+        ++endRequests;
+        events.push_back("end");
+    }
+    void postQuit(int exitCode) override {
+        quits.push_back(exitCode);
+        events.push_back("quit");
+    }
+    void startPollTimer() override {
+        timerRunning = true;
+        ++timerStarts;
+        events.push_back("timer-start");
+    }
+    void stopPollTimer() override {
+        timerRunning = false;
+        events.push_back("timer-stop");
+    }
+    Canvas& acquireWindowCanvas() override {
+        ++canvasDepth;
+        ++canvasAcquisitions;
+        events.push_back("getdc");
+        return windowCanvas;
+    }
+    void releaseWindowCanvas(Canvas&) override {
+        --canvasDepth;
+        events.push_back("releasedc");
+    }
+    void createPortList() override { portListCreated = true; }
+    void insertPortEntry(int index, const char* text) override {
+        portEntries.insert(portEntries.begin() + index, text);
+    }
+    void addPortEntry(const char* text) override { portEntries.push_back(text); }
+    void selectPortEntry(int index) override { selectedEntry = index; }
+    int selectedPortEntry() override { return selectedEntry; }
+    std::string portEntryText(int index) override { return portEntries.at(index); }
+};
