@@ -1,0 +1,47 @@
+#include "app/command_dispatch.h"
+
+
+#include "app/engine_commands.h"
+#include "res/resource_ids.h"
+#include "serial/port_list.h"
+
+namespace {
+
+constexpr std::uintptr_t kSelectionChanged = 1;  // CBN_SELCHANGE
+
+void exitProgram(Context& ctx) { ctx.window.requestEnd(); }
+
+struct CommandHandler {
+    int id;
+    void (*run)(Context& ctx);
+};
+
+// Every window command that does something. Ids between IDM_FIRST_COMMAND and IDM_LAST_COMMAND that are
+// not listed (About, How do I, and the ids without a menu item) do nothing.
+constexpr CommandHandler kCommandHandlers[] = {
+    {IDM_EXIT, exitProgram},
+    {IDM_ENGINE_16V_NA, choose16vNa},
+    {IDM_ENGINE_16V_TURBO, choose16vTurbo},
+    {IDM_ENGINE_20V_NA, choose20vNa},
+    {IDM_ENGINE_20V_TURBO, choose20vTurbo},
+};
+
+}  // namespace
+
+void dispatchCommand(Context& ctx, std::uintptr_t wParam) {
+    const std::uintptr_t notification = (wParam >> 16) & 0xFFFF;
+    const std::uintptr_t controlId = wParam & 0xFFFF;
+    if (notification == kSelectionChanged && controlId == IDC_PORT_LIST) selectPort(ctx);
+
+    // Over the whole wParam, unsigned: ids below the first command wrap to huge numbers, and so does any
+    // wParam with a notification code in its high word.
+    const std::uintptr_t commandNumber = wParam - IDM_FIRST_COMMAND;
+    if (commandNumber > IDM_LAST_COMMAND - IDM_FIRST_COMMAND) return;
+    const int id = int(IDM_FIRST_COMMAND + commandNumber);
+    for (const CommandHandler& handler : kCommandHandlers) {
+        if (handler.id == id) {
+            handler.run(ctx);
+            return;
+        }
+    }
+}

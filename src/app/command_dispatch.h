@@ -1,0 +1,10 @@
+// WM_COMMAND handling: the port list's selection first, then the window command named by wParam.
+#pragma once
+
+#include <cstdint>
+
+#include "app/context.h"
+
+// `wParam` is the message's whole wParam. Only a wParam whose high word is 0 can name a command, so a
+// control notification (high word 1 or more) never runs one.
+void dispatchCommand(Context& ctx, std::uintptr_t wParam);

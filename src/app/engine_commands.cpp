@@ -1,0 +1,40 @@
+#include "app/engine_commands.h"
+
+namespace {
+
+// The "Pressure" scale for one manifold pressure sensor.
+struct PressureScale {
+    int minValue, maxValue, majorStep, minorStep, highAlarm, highWarn, lowWarn, lowAlarm;
+};
+
+struct EngineVariant {
+    EngineType engineType;
+    const char* title;
+    const PressureScale* pressureScale;  // null: the gauges stay as they are and nothing is repainted
+};
+
+constexpr PressureScale kNaPressure{0, 1250, 250, 50, 1500, 1200, 0, 0};
+constexpr PressureScale kTurboPressure{0, 2500, 500, 100, 1500, 1200, 0, 0};
+
+constexpr EngineVariant k16vNa{Engine16vNa, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V NA", &kNaPressure};
+constexpr EngineVariant k16vTurbo{Engine16vTurbo, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V Turbo",
+                                  &kTurboPressure};
+constexpr EngineVariant k20vNa{Engine20vNa, "Tarvik EMU Monitor V0.3 - 20V NA", nullptr};
+constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V Turbo", nullptr};
+
+void chooseEngine(Context& ctx, const EngineVariant& variant) {
+    ctx.app.engineType = variant.engineType;
+    ctx.window.setTitle(variant.title);
+    if (const PressureScale* s = variant.pressureScale) {
+        ctx.app.gauges[PressureGauge].setScale(s->minValue, s->maxValue, s->majorStep, s->minorStep,
+                                               s->highAlarm, s->highWarn, s->lowWarn, s->lowAlarm);
+        ctx.window.repaintNow();
+    }
+}
+
+}  // namespace
+
+void choose16vNa(Context& ctx) { chooseEngine(ctx, k16vNa); }
+void choose16vTurbo(Context& ctx) { chooseEngine(ctx, k16vTurbo); }
+void choose20vNa(Context& ctx) { chooseEngine(ctx, k20vNa); }
+void choose20vTurbo(Context& ctx) { chooseEngine(ctx, k20vTurbo); }

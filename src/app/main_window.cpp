@@ -1,0 +1,27 @@
+#include "app/main_window.h"
+
+#include "ecu16v/poll_tick.h"
+#include "serial/port_list.h"
+
+namespace {
+constexpr std::int32_t kEcuBaudRate = 7680;
+}
+
+int onCreate(Context& ctx) {
+    for (std::uint8_t& b : ctx.app.lastFaultBytes) b = 0;
+    ctx.app.baudRate = kEcuBaudRate;
+    if (!fillPortList(ctx)) return 1;
+    ctx.window.startPollTimer();
+    return 0;
+}
+
+void onDestroy(Context& ctx) {
+    ctx.window.stopPollTimer();
+    ctx.window.postQuit(0);
+}
+
+void onPaint(Context& ctx, Canvas& canvas) {
+    paintDashboard(canvas, ctx.app.gauges, ctx.app.liveValues, ctx.app.faultBytes);
+}
+
+void onTimer(Context& ctx) { pollTick(ctx); }

@@ -1,0 +1,83 @@
+#include "app/window_services_win32.h"
+
+#include "res/resource_ids.h"
+
+namespace {
+constexpr UINT_PTR kPollTimerId = 1;
+constexpr UINT kPollPeriodMs = 500;
+constexpr int kLoggingPopup = 2;
+}  // namespace
+
+Win32WindowServices::Win32WindowServices(HINSTANCE& instance, const BrushSet& brushes)
+    : instance_(instance), canvases_{{nullptr, brushes}, {nullptr, brushes}} {}
+
+int Win32WindowServices::messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) {
+    return MessageBoxA(owner == BoxOwner::MainWindow ? window_ : nullptr, text, caption, style);
+}
+
+void Win32WindowServices::setTitle(const char* title) { SetWindowTextA(window_, title); }
+
+void Win32WindowServices::checkMenuItem(int commandId, bool checked) {
+    CheckMenuItem(GetSubMenu(GetMenu(window_), kLoggingPopup), UINT(commandId),
+                  MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void Win32WindowServices::repaintNow() {
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+}
+
+void Win32WindowServices::requestEnd() { SendMessageA(window_, WM_DESTROY, 0, 0); }
+
+void Win32WindowServices::postQuit(int exitCode) { PostQuitMessage(exitCode); }
+
+void Win32WindowServices::startPollTimer() { SetTimer(window_, kPollTimerId, kPollPeriodMs, nullptr); }
+
+void Win32WindowServices::stopPollTimer() { KillTimer(window_, kPollTimerId); }
+
+Canvas& Win32WindowServices::acquireWindowCanvas() {
+    Win32Canvas& canvas = canvases_[canvasDepth_ < kMaxNestedCanvases ? canvasDepth_ : kMaxNestedCanvases - 1];
+    if (canvasDepth_ < kMaxNestedCanvases) ++canvasDepth_;
+    canvas.attach(GetDC(window_));
+    return canvas;
+}
+
+void Win32WindowServices::releaseWindowCanvas(Canvas& canvas) {
+    Win32Canvas& win32Canvas = static_cast<Win32Canvas&>(canvas);
+    ReleaseDC(window_, win32Canvas.dc());
+    win32Canvas.attach(nullptr);
+    if (canvasDepth_ > 0) --canvasDepth_;
+}
+
+void Win32WindowServices::createPortList() {
+    portCombo_ = CreateWindowExA(0, "COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+                                 20, 6, 190, 200, window_, reinterpret_cast<HMENU>(IDC_PORT_LIST), instance_,
+                                 nullptr);
+    ShowWindow(portCombo_, SW_SHOW);
+}
+
+void Win32WindowServices::insertPortEntry(int index, const char* text) {
+    SendMessageA(portCombo_, CB_INSERTSTRING, WPARAM(index), reinterpret_cast<LPARAM>(text));
+}
+
+void Win32WindowServices::addPortEntry(const char* text) {
+    SendMessageA(portCombo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void Win32WindowServices::selectPortEntry(int index) { SendMessageA(portCombo_, CB_SETCURSEL, WPARAM(index), 0); }
+
+int Win32WindowServices::selectedPortEntry() {
+    const LRESULT index = SendMessageA(portCombo_, CB_GETCURSEL, 0, 0);
+    return index == CB_ERR ? -1 : int(index);
+}
+
+std::string Win32WindowServices::portEntryText(int index) {
+    // The length first, so a text of any length is read whole and nothing overruns.
+    const LRESULT length = SendMessageA(portCombo_, CB_GETLBTEXTLEN, WPARAM(index), 0);
+    if (length == CB_ERR || length < 0) return {};
+    std::string text(size_t(length), '\0');
+    const LRESULT copied =
+        SendMessageA(portCombo_, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied == CB_ERR ? 0 : size_t(copied));
+    return text;
+}

@@ -1,0 +1,41 @@
+// The main window's services, forwarded to Windows.
+#pragma once
+
+#include <windows.h>
+
+#include "app/window_services.h"
+#include "display/canvas_win32.h"
+
+class Win32WindowServices : public WindowServices {
+public:
+    Win32WindowServices(HINSTANCE& instance, const BrushSet& brushes);
+
+    // The window the services act on; set from the window procedure's own handle during creation.
+    void attach(HWND window) { window_ = window; }
+
+    int messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) override;
+    void setTitle(const char* title) override;
+    void checkMenuItem(int commandId, bool checked) override;
+    void repaintNow() override;
+    void requestEnd() override;
+    void postQuit(int exitCode) override;
+    void startPollTimer() override;
+    void stopPollTimer() override;
+    Canvas& acquireWindowCanvas() override;
+    void releaseWindowCanvas(Canvas& canvas) override;
+    void createPortList() override;
+    void insertPortEntry(int index, const char* text) override;
+    void addPortEntry(const char* text) override;
+    void selectPortEntry(int index) override;
+    int selectedPortEntry() override;
+    std::string portEntryText(int index) override;
+
+private:
+    static constexpr int kMaxNestedCanvases = 2;
+
+    HINSTANCE& instance_;
+    HWND window_ = nullptr;
+    HWND portCombo_ = nullptr;
+    Win32Canvas canvases_[kMaxNestedCanvases];
+    int canvasDepth_ = 0;
+};

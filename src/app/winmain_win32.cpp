@@ -1,0 +1,98 @@
+// Program entry and the window procedure: registers the class, creates the main window and runs the
+// message loop; every message is forwarded to the portable handlers.
+#include <windows.h>
+
+#include "app/command_dispatch.h"
+#include "app/main_window.h"
+#include "app/window_services_win32.h"
+#include "display/canvas_win32.h"
+#include "res/resource_ids.h"
+#include "serial/device_list_win32.h"
+#include "serial/serial_line_win32.h"
+
+namespace {
+
+// Program-wide state with static storage: the gauges exist before WinMain runs.
+AppState app;
+HINSTANCE appInstance = nullptr;
+HWND mainWindow = nullptr;
+BrushSet brushes;
+Win32SerialLine serialLine;
+Win32DeviceList deviceList;
+Win32WindowServices windowServices(appInstance, brushes);
+Context context{app, serialLine, windowServices, deviceList};
+
+constexpr int kWindowWidth = 630;
+constexpr int kWindowHeight = 585;
+// Exit code when the main window cannot be created.
+constexpr int kNoWindowExitCode = 1;
+
+void createBrushes() {
+    brushes.red = CreateSolidBrush(RGB(255, 0, 0));
+    brushes.green = CreateSolidBrush(RGB(0, 255, 0));
+    brushes.yellow = CreateSolidBrush(RGB(255, 255, 0));
+    brushes.panel = CreateSolidBrush(RGB(255, 128, 255));
+}
+
+void paint(HWND hWnd) {
+    PAINTSTRUCT paintRecord;
+    HDC dc = BeginPaint(hWnd, &paintRecord);
+    Win32Canvas canvas(dc, brushes);
+    onPaint(context, canvas);
+    EndPaint(hWnd, &paintRecord);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    switch (uMsg) {
+        case WM_CREATE:
+            windowServices.attach(hWnd);
+            createBrushes();
+            return onCreate(context);
+        case WM_DESTROY:
+            onDestroy(context);
+            return 0;
+        case WM_PAINT:
+            paint(hWnd);
+            return 0;
+        case WM_COMMAND:
+            dispatchCommand(context, wParam);
+            return 0;
+        case WM_TIMER:
+            onTimer(context);
+            return 0;
+        default:
+            return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    }
+}
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow) {
+    if (hPrevInstance == nullptr) {
+        WNDCLASSA windowClass{};
+        windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+        windowClass.lpfnWndProc = MainWndProc;
+        windowClass.hInstance = hInstance;
+        windowClass.hIcon = LoadIconA(hInstance, "IDI_ICON1");
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        windowClass.lpszMenuName = MAKEINTRESOURCEA(IDR_MAIN_MENU);
+        windowClass.lpszClassName = kAppTitle;
+        if (RegisterClassA(&windowClass) == 0) return 0;
+    }
+    appInstance = hInstance;
+    mainWindow = CreateWindowExA(0, kAppTitle, kAppTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 kWindowWidth, kWindowHeight, nullptr, nullptr, hInstance, nullptr);
+    // Without a window no quit request would ever come: end at once instead of looping for ever.
+    if (mainWindow == nullptr) return kNoWindowExitCode;
+    windowServices.attach(mainWindow);
+    ShowWindow(mainWindow, nCmdShow);
+    UpdateWindow(mainWindow);
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return int(message.wParam);
+}

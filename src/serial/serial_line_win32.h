@@ -1,0 +1,26 @@
+// The serial line over a Windows COM port, synchronous I/O.
+#pragma once
+
+#include <windows.h>
+
+#include "serial/serial_line.h"
+
+class Win32SerialLine : public SerialLine {
+public:
+    bool open(const char* path, std::string& systemMessage) override;
+    void close() override;
+    bool getCommState(LineSettings& settings) override;
+    bool setCommState(const LineSettings& settings) override;
+    bool getCommTimeouts(PortTimeouts& timeouts) override;
+    bool setCommTimeouts(const PortTimeouts& timeouts) override;
+    bool purgeReceive() override;
+    bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) override;
+    bool read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) override;
+    void sleepMs(std::uint32_t milliseconds) override;
+
+private:
+    // Null before the first open, INVALID_HANDLE_VALUE after a failed one: every call then fails at once.
+    HANDLE portHandle_ = nullptr;
+    // The driver's record as last read, so the fields the program does not set go back unchanged.
+    DCB driverState_{};
+};
