@@ -31,6 +31,12 @@ public:
     int alarmLow() const { return lowAlarm; }
 
 private:
+    // Clamps a new value to the scale and stores it in `value`.
+    void takeValue(float newValue);
+    void drawTicks(Canvas& canvas) const;
+    void drawPointerTriangle(Canvas& canvas) const;
+    void drawValueText(Canvas& canvas) const;
+
     char label[16];
     char units[16];
     float value;
