@@ -1,6 +1,5 @@
 #include "app/command_dispatch.h"
 
-
 #include "app/engine_commands.h"
 #include "res/resource_ids.h"
 #include "serial/port_list.h"
@@ -9,7 +8,9 @@ namespace {
 
 constexpr std::uintptr_t kSelectionChanged = 1;  // CBN_SELCHANGE
 
-void exitProgram(Context& ctx) { ctx.window.requestEnd(); }
+void exitProgram(Context& ctx) {
+    ctx.window.requestEnd();
+}
 
 struct CommandHandler {
     int id;

@@ -34,7 +34,15 @@ void chooseEngine(Context& ctx, const EngineVariant& variant) {
 
 }  // namespace
 
-void choose16vNa(Context& ctx) { chooseEngine(ctx, k16vNa); }
-void choose16vTurbo(Context& ctx) { chooseEngine(ctx, k16vTurbo); }
-void choose20vNa(Context& ctx) { chooseEngine(ctx, k20vNa); }
-void choose20vTurbo(Context& ctx) { chooseEngine(ctx, k20vTurbo); }
+void choose16vNa(Context& ctx) {
+    chooseEngine(ctx, k16vNa);
+}
+void choose16vTurbo(Context& ctx) {
+    chooseEngine(ctx, k16vTurbo);
+}
+void choose20vNa(Context& ctx) {
+    chooseEngine(ctx, k20vNa);
+}
+void choose20vTurbo(Context& ctx) {
+    chooseEngine(ctx, k20vTurbo);
+}

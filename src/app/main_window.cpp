@@ -24,4 +24,6 @@ void onPaint(Context& ctx, Canvas& canvas) {
     paintDashboard(canvas, ctx.app.gauges, ctx.app.liveValues, ctx.app.faultBytes);
 }
 
-void onTimer(Context& ctx) { pollTick(ctx); }
+void onTimer(Context& ctx) {
+    pollTick(ctx);
+}

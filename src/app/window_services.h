@@ -19,7 +19,7 @@ constexpr int kAnswerNo = 7;
 enum class BoxOwner { None, MainWindow };
 
 class WindowServices {
-public:
+  public:
     virtual ~WindowServices() = default;
 
     // Shows a message box and returns the button the user chose.

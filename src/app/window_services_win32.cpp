@@ -15,7 +15,9 @@ int Win32WindowServices::messageBox(BoxOwner owner, const char* text, const char
     return MessageBoxA(owner == BoxOwner::MainWindow ? window_ : nullptr, text, caption, style);
 }
 
-void Win32WindowServices::setTitle(const char* title) { SetWindowTextA(window_, title); }
+void Win32WindowServices::setTitle(const char* title) {
+    SetWindowTextA(window_, title);
+}
 
 void Win32WindowServices::checkMenuItem(int commandId, bool checked) {
     CheckMenuItem(GetSubMenu(GetMenu(window_), kLoggingPopup), UINT(commandId),
@@ -27,16 +29,25 @@ void Win32WindowServices::repaintNow() {
     UpdateWindow(window_);
 }
 
-void Win32WindowServices::requestEnd() { SendMessageA(window_, WM_DESTROY, 0, 0); }
+void Win32WindowServices::requestEnd() {
+    SendMessageA(window_, WM_DESTROY, 0, 0);
+}
 
-void Win32WindowServices::postQuit(int exitCode) { PostQuitMessage(exitCode); }
+void Win32WindowServices::postQuit(int exitCode) {
+    PostQuitMessage(exitCode);
+}
 
-void Win32WindowServices::startPollTimer() { SetTimer(window_, kPollTimerId, kPollPeriodMs, nullptr); }
+void Win32WindowServices::startPollTimer() {
+    SetTimer(window_, kPollTimerId, kPollPeriodMs, nullptr);
+}
 
-void Win32WindowServices::stopPollTimer() { KillTimer(window_, kPollTimerId); }
+void Win32WindowServices::stopPollTimer() {
+    KillTimer(window_, kPollTimerId);
+}
 
 Canvas& Win32WindowServices::acquireWindowCanvas() {
-    Win32Canvas& canvas = canvases_[canvasDepth_ < kMaxNestedCanvases ? canvasDepth_ : kMaxNestedCanvases - 1];
+    Win32Canvas& canvas =
+        canvases_[canvasDepth_ < kMaxNestedCanvases ? canvasDepth_ : kMaxNestedCanvases - 1];
     if (canvasDepth_ < kMaxNestedCanvases) ++canvasDepth_;
     canvas.attach(GetDC(window_));
     return canvas;
@@ -50,9 +61,9 @@ void Win32WindowServices::releaseWindowCanvas(Canvas& canvas) {
 }
 
 void Win32WindowServices::createPortList() {
-    portCombo_ = CreateWindowExA(0, "COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
-                                 20, 6, 190, 200, window_, reinterpret_cast<HMENU>(IDC_PORT_LIST), instance_,
-                                 nullptr);
+    portCombo_ =
+        CreateWindowExA(0, "COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 20,
+                        6, 190, 200, window_, reinterpret_cast<HMENU>(IDC_PORT_LIST), instance_, nullptr);
     ShowWindow(portCombo_, SW_SHOW);
 }
 
@@ -64,7 +75,9 @@ void Win32WindowServices::addPortEntry(const char* text) {
     SendMessageA(portCombo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
 }
 
-void Win32WindowServices::selectPortEntry(int index) { SendMessageA(portCombo_, CB_SETCURSEL, WPARAM(index), 0); }
+void Win32WindowServices::selectPortEntry(int index) {
+    SendMessageA(portCombo_, CB_SETCURSEL, WPARAM(index), 0);
+}
 
 int Win32WindowServices::selectedPortEntry() {
     const LRESULT index = SendMessageA(portCombo_, CB_GETCURSEL, 0, 0);

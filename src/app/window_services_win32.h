@@ -7,7 +7,7 @@
 #include "display/canvas_win32.h"
 
 class Win32WindowServices : public WindowServices {
-public:
+  public:
     Win32WindowServices(HINSTANCE& instance, const BrushSet& brushes);
 
     // The window the services act on; set from the window procedure's own handle during creation.
@@ -30,7 +30,7 @@ public:
     int selectedPortEntry() override;
     std::string portEntryText(int index) override;
 
-private:
+  private:
     static constexpr int kMaxNestedCanvases = 2;
 
     HINSTANCE& instance_;

@@ -14,7 +14,7 @@ struct BrushSet {
 };
 
 class Win32Canvas : public Canvas {
-public:
+  public:
     Win32Canvas(HDC dc, const BrushSet& brushes) : dc_(dc), brushes_(brushes) {}
 
     HDC dc() const { return dc_; }
@@ -33,7 +33,7 @@ public:
     void setBkMode(BackgroundMode mode) override;
     void textOut(int x, int y, const char* text, int length) override;
 
-private:
+  private:
     HDC dc_;
     const BrushSet& brushes_;
 };

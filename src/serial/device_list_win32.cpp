@@ -10,7 +10,8 @@ const GUID kComPortInterface = {0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0
 }  // namespace
 
 bool Win32DeviceList::open() {
-    devices_ = SetupDiGetClassDevsA(&kComPortInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    devices_ =
+        SetupDiGetClassDevsA(&kComPortInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     return devices_ != INVALID_HANDLE_VALUE;
 }
 
@@ -41,4 +42,6 @@ DeviceEntry Win32DeviceList::entry(unsigned index, std::string& name) {
     return result;
 }
 
-void Win32DeviceList::close() { SetupDiDestroyDeviceInfoList(devices_); }
+void Win32DeviceList::close() {
+    SetupDiDestroyDeviceInfoList(devices_);
+}

@@ -1,17 +1,17 @@
 // The present COM ports, as the Windows device-setup services list them.
 #pragma once
 
-#include <windows.h>
 #include <setupapi.h>
+#include <windows.h>
 
 #include "serial/device_list.h"
 
 class Win32DeviceList : public DeviceList {
-public:
+  public:
     bool open() override;
     DeviceEntry entry(unsigned index, std::string& name) override;
     void close() override;
 
-private:
+  private:
     HDEVINFO devices_ = INVALID_HANDLE_VALUE;
 };

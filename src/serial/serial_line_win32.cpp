@@ -101,7 +101,9 @@ bool Win32SerialLine::setCommTimeouts(const PortTimeouts& t) {
     return SetCommTimeouts(portHandle_, &c);
 }
 
-bool Win32SerialLine::purgeReceive() { return PurgeComm(portHandle_, PURGE_RXABORT | PURGE_RXCLEAR); }
+bool Win32SerialLine::purgeReceive() {
+    return PurgeComm(portHandle_, PURGE_RXABORT | PURGE_RXCLEAR);
+}
 
 bool Win32SerialLine::write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) {
     DWORD done = 0;
@@ -117,4 +119,6 @@ bool Win32SerialLine::read(std::uint8_t* data, std::uint32_t count, std::uint32_
     return ok;
 }
 
-void Win32SerialLine::sleepMs(std::uint32_t milliseconds) { SleepEx(milliseconds, FALSE); }
+void Win32SerialLine::sleepMs(std::uint32_t milliseconds) {
+    SleepEx(milliseconds, FALSE);
+}

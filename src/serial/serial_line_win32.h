@@ -6,7 +6,7 @@
 #include "serial/serial_line.h"
 
 class Win32SerialLine : public SerialLine {
-public:
+  public:
     bool open(const char* path, std::string& systemMessage) override;
     void close() override;
     bool getCommState(LineSettings& settings) override;
@@ -18,7 +18,7 @@ public:
     bool read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) override;
     void sleepMs(std::uint32_t milliseconds) override;
 
-private:
+  private:
     // Null before the first open, INVALID_HANDLE_VALUE after a failed one: every call then fails at once.
     HANDLE portHandle_ = nullptr;
     // The driver's record as last read, so the fields the program does not set go back unchanged.
