@@ -1,0 +1,44 @@
+// e2e-driver: a console program that finds the dashboard's main window from outside and drives it the
+// way a user or another program would. Every subcommand prints its result on stdout and returns the
+// process exit code: 0 on success, 1 on failure or time-out, 2 on bad arguments.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace driver {
+
+inline constexpr const char* kMainClass = "Tarvik ECU Monitor 409.1 kkl v0.4";
+inline constexpr int kPortComboId = 30001;
+inline constexpr DWORD kSendTimeoutMs = 5000;
+inline constexpr DWORD kPollMs = 50;
+
+enum Exit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+// The main window, or null when the program has none (yet).
+HWND findMainWindow();
+
+// The main window; when there is none, says so on stderr and returns null.
+HWND requireMainWindow();
+
+// Text of a window whose class name is known to be ANSI; read without sending it a message.
+std::string windowText(HWND window);
+
+// One line of output; line feeds and tabs inside a field are written as \n and \t.
+std::string escaped(const std::string& text);
+
+// Subcommands: argv holds the arguments after the subcommand's name.
+int waitWindow(int argc, char** argv);
+int origin(int argc, char** argv);
+int title(int argc, char** argv);
+int command(int argc, char** argv);
+int close(int argc, char** argv);
+int selectPort(int argc, char** argv);
+int portEntries(int argc, char** argv);
+int boxes(int argc, char** argv);
+int answerBox(int argc, char** argv);
+int waitBox(int argc, char** argv);
+int menu(int argc, char** argv);
+
+} // namespace driver

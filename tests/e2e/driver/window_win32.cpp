@@ -1,0 +1,91 @@
+// Finding the main window and the subcommands that act on it as a whole.
+#include "args.h"
+#include "driver_win32.h"
+
+#include <cstdio>
+
+namespace driver {
+
+HWND findMainWindow() {
+    return FindWindowA(kMainClass, nullptr);
+}
+
+HWND requireMainWindow() {
+    HWND window = findMainWindow();
+    if (!window)
+        std::fprintf(stderr, "no window of class \"%s\"\n", kMainClass);
+    return window;
+}
+
+std::string windowText(HWND window) {
+    char text[1024] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+int waitWindow(int argc, char** argv) {
+    auto timeoutMs = argc > 0 ? parseNumber(argv[0]) : std::optional<std::uint32_t>(10000);
+    if (!timeoutMs)
+        return ExitUsage;
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND window = findMainWindow()) {
+            std::printf("found %p\n", static_cast<void*>(window));
+            return ExitOk;
+        }
+        if (GetTickCount() - start >= *timeoutMs) {
+            std::printf("timed out\n");
+            return ExitFailed;
+        }
+        Sleep(kPollMs);
+    }
+}
+
+int origin(int, char**) {
+    HWND window = requireMainWindow();
+    POINT corner = {0, 0};
+    if (!window || !ClientToScreen(window, &corner))
+        return ExitFailed;
+    std::printf("%ld %ld\n", corner.x, corner.y);
+    return ExitOk;
+}
+
+int title(int, char**) {
+    HWND window = requireMainWindow();
+    if (!window)
+        return ExitFailed;
+    std::printf("%s\n", escaped(windowText(window)).c_str());
+    return ExitOk;
+}
+
+int command(int argc, char** argv) {
+    auto wParam = argc == 1 ? parseWParam(argv[0]) : std::nullopt;
+    if (!wParam)
+        return ExitUsage;
+    HWND window = requireMainWindow();
+    if (!window || !PostMessageA(window, WM_COMMAND, *wParam, 0))
+        return ExitFailed;
+    return ExitOk;
+}
+
+int close(int, char**) {
+    HWND window = requireMainWindow();
+    if (!window || !PostMessageA(window, WM_CLOSE, 0, 0))
+        return ExitFailed;
+    return ExitOk;
+}
+
+} // namespace driver

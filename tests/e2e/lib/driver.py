@@ -1,0 +1,94 @@
+"""e2e-driver.exe, our Win32 console helper that drives the program's window from outside."""
+
+import subprocess
+import tempfile
+
+from . import paths
+
+MARGIN_SECONDS = 20  # start-up of a Wine process on top of the driver's own wait
+
+
+class DriverError(RuntimeError):
+    pass
+
+
+class Driver:
+    def __init__(self, prefix):
+        self.prefix = prefix
+
+    def run(self, *args, wait_ms=0):
+        """Run one subcommand; returns (exit code, stdout lines). The output goes through a file: a pipe
+        would stay open in the Wine server that the first Wine process of a prefix leaves running."""
+        with tempfile.TemporaryFile() as out, open(self.prefix.log_dir / "e2e-driver.log", "ab") as log:
+            result = subprocess.run(["wine", str(paths.DRIVER_EXE), *map(str, args)], env=self.prefix.env,
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=log,
+                                    timeout=wait_ms / 1000 + MARGIN_SECONDS)
+            out.seek(0)
+            return result.returncode, out.read().decode(errors="replace").splitlines()
+
+    def ok(self, *args, wait_ms=0):
+        code, lines = self.run(*args, wait_ms=wait_ms)
+        if code != 0:
+            raise DriverError(f"e2e-driver {' '.join(map(str, args))}: exit {code}: {lines}")
+        return lines
+
+    def wait_window(self, timeout_ms=15000):
+        return self.run("wait-window", timeout_ms, wait_ms=timeout_ms)[0] == 0
+
+    def origin(self):
+        x, y = self.ok("origin")[0].split()
+        return int(x), int(y)
+
+    def title(self):
+        lines = self.ok("title")
+        return lines[0] if lines else ""
+
+    def command(self, wparam):
+        self.ok("command", wparam)
+
+    def close(self):
+        self.ok("close")
+
+    def select_port(self, index):
+        self.ok("select-port", index)
+
+    def port_entries(self):
+        """(entry texts, selected index)"""
+        entries, selected = [], None
+        for line in self.ok("port-entries"):
+            fields = line.split("\t")
+            if fields[0] == "entry":
+                entries.append(fields[2])
+            elif fields[0] == "selected":
+                selected = int(fields[1])
+        return entries, selected
+
+    def boxes(self):
+        """[(caption, text)] of the program's open message boxes."""
+        return [_box(line) for line in self.ok("boxes")]
+
+    def wait_box(self, caption, timeout_ms=15000):
+        """The text of the box with this caption, or None if none came in time."""
+        code, lines = self.run("wait-box", caption, timeout_ms, wait_ms=timeout_ms)
+        return _box(lines[0])[1] if code == 0 else None
+
+    def answer_box(self, answer, caption=None):
+        self.ok("answer-box", answer, *([caption] if caption else []))
+
+    def menu(self, exe_path):
+        """[(popup text, grey, [(id, text, grey, checked) or None for a separator])]"""
+        popups = []
+        for line in self.ok("menu", paths.windows_path(exe_path)):
+            fields = line.split("\t")
+            if fields[0] == "popup":
+                popups.append((fields[1], fields[2] == "grey", []))
+            elif fields[0] == "separator":
+                popups[-1][2].append(None)
+            elif fields[0] == "item":
+                popups[-1][2].append((int(fields[1]), fields[2], fields[3] == "grey", fields[4] == "checked"))
+        return popups
+
+
+def _box(line):
+    caption, _, text = line.partition("\t")
+    return caption, text.replace("\\n", "\n").replace("\\t", "\t")

@@ -1,0 +1,52 @@
+"""One end-to-end session: a virtual display, the Wine prefix, the driver, and the program runs on it."""
+
+import os
+
+from . import paths, processes
+from .display import VirtualDisplay
+from .driver import Driver
+from .program import Program
+from .screen import ClientView, Screenshot
+from .simulator import EcuSim
+from .wineprefix import WinePrefix
+
+ONE_PORT = ("Communications Port (COM1)",)
+
+
+class Session:
+    def __init__(self, out_dir, use_display=None):
+        """`use_display`: an X display to show the program on; None starts a private Xvfb."""
+        self.out_dir = out_dir
+        self.log_dir = out_dir / "logs"
+        self.log_dir.mkdir(parents=True, exist_ok=True)
+        self.xvfb = None if use_display else VirtualDisplay(self.log_dir / "xvfb.log")
+        self.display = use_display or self.xvfb.name
+        self.prefix = WinePrefix(self.display, self.log_dir)
+        processes.install_cleanup(extra=self.close)
+        self.prefix.ensure()
+        self.driver = Driver(self.prefix)
+        self.runs = 0
+
+    def start(self, ports=ONE_PORT, sim_options=None):
+        """Start the program with these ports listed and, unless sim_options is None, ecu-sim behind COM1.
+        Returns (program, sim); the caller waits for the window."""
+        self.runs += 1
+        self.prefix.list_ports(ports)
+        sim = None
+        if sim_options is not None:
+            sim = EcuSim(self.log_dir, sim_options, name=f"ecu-sim-{self.runs}")
+        self.prefix.restart_server()  # a fresh server opens the pty behind COM1 anew
+        program = Program(self.prefix, self.out_dir / "work", name=f"ecu-monitor-{self.runs}")
+        return program, sim
+
+    def client_view(self, name):
+        """Screenshot saved as <out_dir>/<name>.png, seen at the main window's client coordinates."""
+        origin = self.driver.origin()
+        return ClientView(Screenshot(self.display, self.out_dir / f"{name}.png"), origin)
+
+    def close(self):
+        processes.stop_all()
+        if os.path.isdir(self.prefix.path):
+            self.prefix.run("wineserver", "-k", timeout=30, check=False)
+        if self.xvfb:
+            self.xvfb.stop()

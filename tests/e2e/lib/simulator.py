@@ -1,0 +1,42 @@
+"""ecu-sim behind the stable link that COM1 of the prefix points at, and its transcript."""
+
+from . import paths, processes, wait
+
+
+class EcuSim:
+    def __init__(self, work_dir, options=(), name="ecu-sim", timeout=15):
+        self.transcript_path = work_dir / f"{name}.transcript"
+        self.log_path = work_dir / f"{name}.log"
+        self.transcript_path.unlink(missing_ok=True)
+        args = [str(paths.ECU_SIM), "--link", str(paths.ECU_LINK), "--transcript", str(self.transcript_path),
+                *options]
+        with open(self.log_path, "wb") as log:
+            self.process = processes.start(args, stdout=log, stderr=log)
+        if not wait.poll(self._ready, timeout):
+            self.stop()
+            raise RuntimeError(f"ecu-sim did not get ready (see {self.log_path})")
+
+    def _ready(self):
+        if self.process.poll() is not None:
+            raise RuntimeError(f"ecu-sim ended with {self.process.returncode} (see {self.log_path})")
+        return "ready" in self.log_path.read_text(errors="replace").split()
+
+    def received(self):
+        """The bytes the program sent, in order, as the transcript's rx lines record them."""
+        return self._bytes("rx")
+
+    def sent(self):
+        return self._bytes("tx")
+
+    def _bytes(self, direction):
+        if not self.transcript_path.exists():
+            return []
+        found = []
+        for line in self.transcript_path.read_text(errors="replace").splitlines():
+            fields = line.split()
+            if len(fields) == 3 and fields[1] == direction:
+                found.append(int(fields[2], 16))
+        return found
+
+    def stop(self):
+        processes.stop(self.process)

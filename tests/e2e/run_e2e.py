@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""End-to-end suite: the real ecu-monitor.exe under Wine on Xvfb, driven by e2e-driver.exe and ecu-sim.
+Prints PASS/FAIL lines and ends with "N passed, M failed"; exits non-zero on any failure."""
+
+import sys
+
+from lib import paths
+from lib.checks import Results
+from lib.session import Session
+from checks import main_window
+
+SUITES = (main_window,)
+OUT_DIR = paths.WIN64_BUILD / "e2e"
+
+
+def main():
+    results = Results()
+    missing = [p for p in (paths.PROGRAM_EXE, paths.DRIVER_EXE, paths.ECU_SIM) if not p.exists()]
+    if missing:
+        results.check("e2e: builds present", False, ", ".join(map(str, missing)))
+    else:
+        session = Session(OUT_DIR)
+        try:
+            for suite in SUITES:
+                for name, group in suite.GROUPS:
+                    results.run_group(name, group, session)
+        finally:
+            session.close()
+    print(results.summary(), flush=True)
+    return 0 if results.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
