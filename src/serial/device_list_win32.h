@@ -1,8 +1,9 @@
 // The present COM ports, as the Windows device-setup services list them.
 #pragma once
 
-#include <setupapi.h>
 #include <windows.h>
+// setupapi.h needs the types of windows.h ahead of it.
+#include <setupapi.h>
 
 #include "serial/device_list.h"
 
