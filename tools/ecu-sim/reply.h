@@ -1,0 +1,33 @@
+// What goes back on the line for one received byte: a short list of bytes, each with its delay after the
+// request came in, in the order they are to be sent.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace ecusim {
+
+struct Emission {
+    std::uint32_t delayMs;
+    std::uint8_t byte;
+};
+
+class Reply {
+  public:
+    // The echo, the answer and at most two follow-up bytes of a command.
+    static constexpr std::size_t capacity = 4;
+
+    // Appends one byte; returns false (and keeps nothing) when the reply is full.
+    bool add(std::uint32_t delayMs, std::uint8_t byte);
+    std::span<const Emission> emissions() const& { return {items_.data(), count_}; }
+    // A span into a temporary reply would dangle.
+    std::span<const Emission> emissions() const&& = delete;
+
+  private:
+    std::array<Emission, capacity> items_{};
+    std::size_t count_ = 0;
+};
+
+}  // namespace ecusim

@@ -1,0 +1,25 @@
+#include "send_queue.h"
+
+namespace ecusim {
+
+bool SendQueue::push(Time due, std::uint8_t byte) {
+    if (pending_.size() == capacity) return false;
+    pending_.emplace(due, byte);  // after any byte with an equal key
+    return true;
+}
+
+std::optional<SendQueue::Time> SendQueue::nextDue() const {
+    if (pending_.empty()) return std::nullopt;
+    return pending_.begin()->first;
+}
+
+std::size_t SendQueue::popDue(Time now, std::span<std::uint8_t> out) {
+    std::size_t count = 0;
+    while (count < out.size() && !pending_.empty() && pending_.begin()->first <= now) {
+        out[count++] = pending_.begin()->second;
+        pending_.erase(pending_.begin());
+    }
+    return count;
+}
+
+}  // namespace ecusim

@@ -1,0 +1,145 @@
+#include "sim_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace ecusim {
+
+namespace {
+
+constexpr std::uint32_t maxSlowMs = 60000;
+
+constexpr std::string_view valueOptions[] = {"--link",  "--set",     "--scenario",
+                                             "--fault", "--slow-ms", "--transcript"};
+
+template <typename T>
+struct NamedValue {
+    std::string_view name;
+    T value;
+};
+
+constexpr NamedValue<Scenario> scenarioNames[] = {{"fixed", Scenario::Fixed}, {"lively", Scenario::Lively}};
+
+constexpr NamedValue<LineFault> faultNames[] = {
+    {"none", LineFault::None},       {"silent", LineFault::Silent}, {"no-echo", LineFault::NoEcho},
+    {"garbage", LineFault::Garbage}, {"slow", LineFault::Slow},
+};
+
+template <typename T>
+std::optional<T> lookUp(std::span<const NamedValue<T>> names, std::string_view name) {
+    for (const auto& entry : names) {
+        if (entry.name == name) return entry.value;
+    }
+    return std::nullopt;
+}
+
+template <typename T>
+std::string nameList(std::span<const NamedValue<T>> names) {
+    std::string list;
+    for (const auto& entry : names) list += (list.empty() ? "" : ", ") + std::string(entry.name);
+    return list;
+}
+
+template <typename T>
+std::string parseNamed(std::span<const NamedValue<T>> names, std::string_view option, std::string_view text,
+                       T& into) {
+    if (const auto value = lookUp(names, text)) {
+        into = *value;
+        return {};
+    }
+    return "unknown " + std::string(option) + " '" + std::string(text) + "' (one of: " + nameList(names) +
+           ")";
+}
+
+std::string parseSlowMs(std::string_view text, std::uint32_t& into) {
+    std::uint32_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, status] = std::from_chars(text.data(), end, value);
+    if (text.empty() || status != std::errc() || stop != end || value == 0 || value > maxSlowMs) {
+        return "--slow-ms wants a whole number of milliseconds, 1.." + std::to_string(maxSlowMs) + ", got '" +
+               std::string(text) + "'";
+    }
+    into = value;
+    return {};
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
+    ParsedOptions parsed;
+    SimOptions& options = parsed.options;
+    bool scenarioGiven = false;
+    bool slowMsGiven = false;
+
+    for (std::size_t i = 0; i < arguments.size() && parsed.error.empty(); ++i) {
+        const std::string_view option = arguments[i];
+        if (option == "--help") {
+            options.showHelp = true;
+            continue;
+        }
+        if (std::find(std::begin(valueOptions), std::end(valueOptions), option) == std::end(valueOptions)) {
+            parsed.error = "unknown option '" + std::string(option) + "'";
+            break;
+        }
+        if (i + 1 == arguments.size()) {
+            parsed.error = std::string(option) + " needs a value";
+            break;
+        }
+        const std::string_view value = arguments[++i];
+        if (option == "--link") {
+            options.linkPath = value;
+        } else if (option == "--transcript") {
+            options.transcriptPath = value;
+        } else if (option == "--set") {
+            std::string why;
+            if (const auto assignment = parseAssignment(value, why)) {
+                options.assignments.push_back(*assignment);
+            } else {
+                parsed.error = "--set " + why;
+            }
+        } else if (option == "--scenario") {
+            scenarioGiven = true;
+            parsed.error = parseNamed<Scenario>(scenarioNames, option, value, options.scenario);
+        } else if (option == "--fault") {
+            parsed.error = parseNamed<LineFault>(faultNames, option, value, options.fault);
+        } else {  // --slow-ms
+            slowMsGiven = true;
+            parsed.error = parseSlowMs(value, options.slowMs);
+        }
+    }
+
+    if (!parsed.error.empty() || options.showHelp) return parsed;
+    if (options.linkPath.empty()) {
+        parsed.error = "--link PATH is required";
+    } else if (slowMsGiven && options.fault != LineFault::Slow) {
+        parsed.error = "--slow-ms only applies with --fault slow";
+    } else if (!scenarioGiven && !options.assignments.empty()) {
+        options.scenario = Scenario::Fixed;
+    }
+    return parsed;
+}
+
+std::string_view usageText() {
+    return "usage: ecu-sim --link PATH [options]\n"
+           "Plays a K-line cable and a 16V ECU on a pseudo-terminal; PATH becomes a symlink to it.\n"
+           "\n"
+           "  --link PATH          where to put the symlink (required; a stale symlink is replaced,\n"
+           "                       any other file is left alone and the simulator refuses to start)\n"
+           "  --set REG=VALUE      holds register REG at VALUE (0..255, decimal or 0x hex); repeatable;\n"
+           "                       always wins over the scenario\n"
+           "  --scenario fixed|lively\n"
+           "                       fixed: a warm engine idling, unchanging; lively: idle, a rev sweep to\n"
+           "                       6500 rpm every 20 s, coolant warming over 2 min, a fault that comes and\n"
+           "                       goes every 10 s (default: fixed when --set is given, else lively)\n"
+           "  --fault none|silent|no-echo|garbage|slow\n"
+           "                       silent: echo only; no-echo: answer only; garbage: wrong answers;\n"
+           "                       slow: answers late (default none)\n"
+           "  --slow-ms N          how late a slow answer comes, in ms (default 700; needs --fault slow)\n"
+           "  --transcript FILE    one line per byte: microseconds since start, rx or tx, the byte in hex\n"
+           "  --help               this text\n"
+           "\n"
+           "Prints 'ready' once the link is in place. SIGINT or SIGTERM removes the link and ends it.\n";
+}
+
+}  // namespace ecusim

@@ -1,0 +1,37 @@
+// The simulator's command line.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ecu_model.h"
+#include "register_table.h"
+#include "scenario.h"
+
+namespace ecusim {
+
+struct SimOptions {
+    std::string linkPath;
+    std::vector<RegisterAssignment> assignments;
+    Scenario scenario = Scenario::Lively;
+    LineFault fault = LineFault::None;
+    std::uint32_t slowMs = 700;
+    std::string transcriptPath;
+    bool showHelp = false;
+};
+
+struct ParsedOptions {
+    SimOptions options;
+    std::string error;  // empty when the command line is good
+};
+
+// Parses the arguments after the program name. Without --scenario, the scenario is fixed when any --set is
+// given and lively otherwise.
+ParsedOptions parseOptions(std::span<const std::string_view> arguments);
+
+std::string_view usageText();
+
+}  // namespace ecusim

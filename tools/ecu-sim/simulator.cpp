@@ -1,0 +1,86 @@
+#include "simulator.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "scenario.h"
+
+namespace ecusim {
+
+namespace {
+
+constexpr std::uint32_t garbageSeed = 1;
+constexpr std::size_t chunkSize = 64;
+
+}  // namespace
+
+Simulator::Simulator(const SimOptions& options, int lineFd, Transcript& transcript)
+    : options_(options),
+      lineFd_(lineFd),
+      transcript_(transcript),
+      model_(options.fault, options.slowMs, garbageSeed),
+      start_(std::chrono::steady_clock::now()) {}
+
+SendQueue::Time Simulator::sinceStart() const {
+    return std::chrono::duration_cast<SendQueue::Time>(std::chrono::steady_clock::now() - start_);
+}
+
+std::string Simulator::step(std::chrono::milliseconds maxWait, const sigset_t* waitMask) {
+    auto wait = std::chrono::duration_cast<SendQueue::Time>(maxWait);
+    if (const auto due = queue_.nextDue()) wait = std::clamp(*due - sinceStart(), SendQueue::Time(0), wait);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+    const timespec timeout{static_cast<time_t>(seconds.count()),
+                           static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
+
+    pollfd line{lineFd_, POLLIN, 0};
+    const int ready = ppoll(&line, 1, &timeout, waitMask);
+    if (ready < 0 && errno != EINTR)
+        return std::string("waiting on the line failed: ") + std::strerror(errno);
+    if (ready > 0 && (line.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return "the line hung up";
+    if (ready > 0 && (line.revents & POLLIN) != 0) {
+        std::array<std::uint8_t, chunkSize> bytes{};
+        const ssize_t count = read(lineFd_, bytes.data(), bytes.size());
+        if (count < 0 && errno != EAGAIN && errno != EINTR) {
+            return std::string("reading the line failed: ") + std::strerror(errno);
+        }
+        for (ssize_t i = 0; i < count; ++i) receive(bytes[static_cast<std::size_t>(i)]);
+    }
+    sendDue();
+    return {};
+}
+
+void Simulator::receive(std::uint8_t request) {
+    const auto now = sinceStart();
+    transcript_.record(static_cast<std::uint64_t>(now.count()), Direction::Received, request);
+    const auto registers = scenarioRegisters(
+        options_.scenario, std::chrono::duration_cast<std::chrono::milliseconds>(now), options_.assignments);
+    const Reply reply = model_.respond(request, registers);
+    for (const Emission& emission : reply.emissions()) {
+        if (!queue_.push(now + std::chrono::milliseconds(emission.delayMs), emission.byte)) {
+            std::fprintf(stderr, "ecu-sim: too many bytes waiting to go out; dropped %02x\n", emission.byte);
+        }
+    }
+}
+
+void Simulator::sendDue() {
+    std::array<std::uint8_t, chunkSize> due{};
+    std::size_t count = 0;
+    while ((count = queue_.popDue(sinceStart(), due)) > 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (write(lineFd_, &due[i], 1) != 1) {
+                std::fprintf(stderr, "ecu-sim: nobody reads the line; dropped %02x (%s)\n", due[i],
+                             std::strerror(errno));
+                continue;
+            }
+            transcript_.record(static_cast<std::uint64_t>(sinceStart().count()), Direction::Sent, due[i]);
+        }
+    }
+}
+
+}  // namespace ecusim

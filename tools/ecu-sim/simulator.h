@@ -1,0 +1,41 @@
+// The simulator at work on its line: reads what the program sends, asks the ECU model for the reply and
+// sends each byte of it when it is due, keeping the transcript.
+#pragma once
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "ecu_model.h"
+#include "send_queue.h"
+#include "sim_options.h"
+#include "transcript.h"
+
+namespace ecusim {
+
+class Simulator {
+  public:
+    // lineFd must be non-blocking. options and transcript must outlive the simulator.
+    Simulator(const SimOptions& options, int lineFd, Transcript& transcript);
+
+    // Waits at most maxWait for bytes from the program or for the next byte due to go out, then handles
+    // what came and sends what is due. During the wait the signal mask is waitMask (null: unchanged), so
+    // a signal blocked outside can end the wait. Returns an error text if the line failed, else empty.
+    std::string step(std::chrono::milliseconds maxWait, const sigset_t* waitMask);
+
+  private:
+    SendQueue::Time sinceStart() const;
+    void receive(std::uint8_t request);
+    void sendDue();
+
+    const SimOptions& options_;
+    int lineFd_;
+    Transcript& transcript_;
+    EcuModel model_;
+    SendQueue queue_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace ecusim

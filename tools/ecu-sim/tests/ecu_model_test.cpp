@@ -1,0 +1,121 @@
+#include "ecu_model.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "command_table.h"
+
+namespace ecusim {
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const Reply& reply) {
+    std::vector<std::uint8_t> bytes;
+    for (const Emission& emission : reply.emissions()) bytes.push_back(emission.byte);
+    return bytes;
+}
+
+std::vector<std::uint32_t> delaysOf(const Reply& reply) {
+    std::vector<std::uint32_t> delays;
+    for (const Emission& emission : reply.emissions()) delays.push_back(emission.delayMs);
+    return delays;
+}
+
+// Every register holds its own number plus 100, so an answer shows which register it came from.
+RegisterTable numberedRegisters() {
+    RegisterTable registers{};
+    for (int i = 0; i < 256; ++i) registers[i] = static_cast<std::uint8_t>(i + 100);
+    return registers;
+}
+
+bool isCommand(int code) {
+    return findCommand(static_cast<std::uint8_t>(code)) != nullptr;
+}
+
+TEST(EcuModelTest, EchoesARegisterNumberThenAnswersItsByteAtOnce) {
+    EcuModel model(LineFault::None, 700, 1);
+    const RegisterTable registers = numberedRegisters();
+    for (int reg = 0; reg < 256; ++reg) {
+        if (isCommand(reg)) continue;
+        const Reply reply = model.respond(static_cast<std::uint8_t>(reg), registers);
+        EXPECT_EQ(bytesOf(reply), (std::vector<std::uint8_t>{std::uint8_t(reg), registers[reg]})) << reg;
+        EXPECT_EQ(delaysOf(reply), (std::vector<std::uint32_t>{0, 0})) << reg;
+    }
+}
+
+TEST(EcuModelTest, CommandCodesAreTheDocumentedOnes) {
+    std::vector<int> codes;
+    for (int code = 0; code < 256; ++code) {
+        if (isCommand(code)) codes.push_back(code);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x89, 0x8C, 0x8D, 0x8E, 0x8F,
+                                       0xAA}));
+}
+
+TEST(EcuModelTest, CommandsOtherThanTheRevCounterTestAreAcknowledgedWithTheirCode) {
+    EcuModel model(LineFault::None, 700, 1);
+    for (const CommandBehaviour& command : commandTable()) {
+        if (command.code == 0x89) continue;
+        EXPECT_EQ(bytesOf(model.respond(command.code, numberedRegisters())),
+                  (std::vector<std::uint8_t>{command.code, command.code}))
+            << int(command.code);
+    }
+}
+
+TEST(EcuModelTest, RevCounterTestReportsSuccessAfterAWhile) {
+    EcuModel model(LineFault::None, 700, 1);
+    const Reply reply = model.respond(0x89, numberedRegisters());
+    EXPECT_EQ(bytesOf(reply), (std::vector<std::uint8_t>{0x89, 0x89, 0x00, 0xFF}));
+    EXPECT_EQ(delaysOf(reply), (std::vector<std::uint32_t>{0, 0, 200, 200}));
+}
+
+TEST(EcuModelTest, SilentEcuLeavesOnlyTheEcho) {
+    EcuModel model(LineFault::Silent, 700, 1);
+    EXPECT_EQ(bytesOf(model.respond(8, numberedRegisters())), (std::vector<std::uint8_t>{8}));
+    EXPECT_EQ(bytesOf(model.respond(0x89, numberedRegisters())), (std::vector<std::uint8_t>{0x89}));
+}
+
+TEST(EcuModelTest, WithoutEchoOnlyTheAnswerComes) {
+    EcuModel model(LineFault::NoEcho, 700, 1);
+    EXPECT_EQ(bytesOf(model.respond(8, numberedRegisters())), (std::vector<std::uint8_t>{108}));
+    EXPECT_EQ(bytesOf(model.respond(0xAA, numberedRegisters())), (std::vector<std::uint8_t>{0xAA}));
+}
+
+TEST(EcuModelTest, SlowEcuEchoesAtOnceAndAnswersLate) {
+    EcuModel model(LineFault::Slow, 750, 1);
+    const Reply registerReply = model.respond(8, numberedRegisters());
+    EXPECT_EQ(bytesOf(registerReply), (std::vector<std::uint8_t>{8, 108}));
+    EXPECT_EQ(delaysOf(registerReply), (std::vector<std::uint32_t>{0, 750}));
+    EXPECT_EQ(delaysOf(model.respond(0x89, numberedRegisters())),
+              (std::vector<std::uint32_t>{0, 750, 950, 950}));
+}
+
+TEST(EcuModelTest, GarbageKeepsTheEchoButEveryAnswerByteIsWrong) {
+    EcuModel model(LineFault::Garbage, 700, 7);
+    const RegisterTable registers = numberedRegisters();
+    for (int round = 0; round < 4; ++round) {
+        for (int reg = 0; reg < 256; ++reg) {
+            if (isCommand(reg)) continue;
+            const auto bytes = bytesOf(model.respond(static_cast<std::uint8_t>(reg), registers));
+            ASSERT_EQ(bytes.size(), 2u);
+            EXPECT_EQ(bytes[0], reg);
+            EXPECT_NE(bytes[1], registers[reg]) << reg;
+        }
+    }
+    const auto revTest = bytesOf(model.respond(0x89, registers));
+    ASSERT_EQ(revTest.size(), 4u);
+    EXPECT_EQ(revTest[0], 0x89);
+    EXPECT_NE(revTest[1], 0x89);
+    EXPECT_NE(revTest[3], 0xFF);
+}
+
+TEST(ReplyTest, KeepsNothingBeyondItsCapacity) {
+    Reply reply;
+    for (std::size_t i = 0; i < Reply::capacity; ++i) EXPECT_TRUE(reply.add(0, std::uint8_t(i)));
+    EXPECT_FALSE(reply.add(0, 0xEE));
+    EXPECT_EQ(reply.emissions().size(), Reply::capacity);
+    EXPECT_EQ(reply.emissions().back().byte, Reply::capacity - 1);
+}
+
+}  // namespace
+}  // namespace ecusim

@@ -1,0 +1,95 @@
+#include "sim_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ecusim {
+namespace {
+
+ParsedOptions parse(std::vector<std::string_view> arguments) {
+    return parseOptions(arguments);
+}
+
+TEST(SimOptionsTest, LinkAloneGivesTheLivelyScenarioWithoutFaults) {
+    const ParsedOptions parsed = parse({"--link", "/tmp/ecu"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.linkPath, "/tmp/ecu");
+    EXPECT_EQ(parsed.options.scenario, Scenario::Lively);
+    EXPECT_EQ(parsed.options.fault, LineFault::None);
+    EXPECT_EQ(parsed.options.slowMs, 700u);
+    EXPECT_EQ(parsed.options.transcriptPath, "");
+    EXPECT_TRUE(parsed.options.assignments.empty());
+}
+
+TEST(SimOptionsTest, ReadsEveryOption) {
+    const ParsedOptions parsed =
+        parse({"--fault", "slow", "--slow-ms", "900", "--link", "l", "--set", "1=0", "--set", "0x71=0xff",
+               "--scenario", "lively", "--transcript", "t.txt"});
+    ASSERT_EQ(parsed.error, "");
+    const SimOptions& o = parsed.options;
+    EXPECT_EQ(o.linkPath, "l");
+    EXPECT_EQ(o.fault, LineFault::Slow);
+    EXPECT_EQ(o.slowMs, 900u);
+    EXPECT_EQ(o.scenario, Scenario::Lively) << "an explicit scenario wins over the default of --set";
+    EXPECT_EQ(o.transcriptPath, "t.txt");
+    ASSERT_EQ(o.assignments.size(), 2u);
+    EXPECT_EQ(o.assignments[0].reg, 1);
+    EXPECT_EQ(o.assignments[0].value, 0);
+    EXPECT_EQ(o.assignments[1].reg, 0x71);
+    EXPECT_EQ(o.assignments[1].value, 0xFF);
+}
+
+TEST(SimOptionsTest, SetWithoutScenarioHoldsTheTableFixed) {
+    EXPECT_EQ(parse({"--link", "l", "--set", "8=44"}).options.scenario, Scenario::Fixed);
+}
+
+TEST(SimOptionsTest, NamesEachFaultMode) {
+    const std::pair<std::string_view, LineFault> modes[] = {{"none", LineFault::None},
+                                                            {"silent", LineFault::Silent},
+                                                            {"no-echo", LineFault::NoEcho},
+                                                            {"garbage", LineFault::Garbage},
+                                                            {"slow", LineFault::Slow}};
+    for (const auto& [name, mode] : modes) {
+        const ParsedOptions parsed = parse({"--link", "l", "--fault", name});
+        EXPECT_EQ(parsed.error, "") << name;
+        EXPECT_EQ(parsed.options.fault, mode) << name;
+    }
+}
+
+TEST(SimOptionsTest, HelpNeedsNoLink) {
+    const ParsedOptions parsed = parse({"--help"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.showHelp);
+}
+
+struct BadCase {
+    std::vector<std::string_view> arguments;
+    const char* messagePart;
+};
+
+class BadOptionsTest : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptionsTest, ExplainsWhatIsWrong) {
+    const ParsedOptions parsed = parseOptions(GetParam().arguments);
+    EXPECT_NE(parsed.error.find(GetParam().messagePart), std::string::npos) << "got: " << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadOptionsTest,
+    testing::Values(
+        BadCase{{}, "--link PATH is required"}, BadCase{{"--set", "1=2"}, "--link PATH is required"},
+        BadCase{{"--link"}, "--link needs a value"}, BadCase{{"--link", "l", "--set"}, "--set needs a value"},
+        BadCase{{"--link", "l", "--verbose"}, "unknown option '--verbose'"},
+        BadCase{{"--link", "l", "extra"}, "unknown option 'extra'"},
+        BadCase{{"--link", "l", "--set", "1=256"}, "1=256"},
+        BadCase{{"--link", "l", "--set", "1"}, "REG=VALUE"},
+        BadCase{{"--link", "l", "--scenario", "wild"}, "unknown --scenario 'wild' (one of: fixed, lively)"},
+        BadCase{{"--link", "l", "--fault", "loud"}, "one of: none, silent, no-echo, garbage, slow"},
+        BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "0"}, "--slow-ms wants"},
+        BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "60001"}, "--slow-ms wants"},
+        BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "7x"}, "'7x'"},
+        BadCase{{"--link", "l", "--slow-ms", "800"}, "--slow-ms only applies with --fault slow"}));
+
+}  // namespace
+}  // namespace ecusim

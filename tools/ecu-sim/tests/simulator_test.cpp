@@ -1,0 +1,162 @@
+// The simulator on a real pseudo-terminal, driven step by step from the test's thread, with the test as
+// the program at the other end of the link.
+#include "simulator.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "pty_link.h"
+#include "temp_dir.h"
+
+namespace ecusim {
+namespace {
+
+constexpr int maxSteps = 200;  // bounds every exchange; each step waits at most 20 ms
+
+class SimulatorTest : public testing::Test {
+  protected:
+    void start(SimOptions options) {
+        ASSERT_TRUE(dir_.made());
+        options.linkPath = dir_.file("ecu");
+        options_ = options;
+        ASSERT_EQ(link_.open(options_.linkPath), "");
+        program_ = open(options_.linkPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(program_, 0);
+        simulator_ = std::make_unique<Simulator>(options_, link_.lineFd(), transcript_);
+    }
+
+    void TearDown() override {
+        if (program_ >= 0) close(program_);
+    }
+
+    // Sends the bytes as the program would and collects what comes back until count bytes are there or
+    // the simulator has had maxSteps steps.
+    std::vector<std::uint8_t> exchange(std::vector<std::uint8_t> request, std::size_t count) {
+        EXPECT_EQ(write(program_, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        std::vector<std::uint8_t> received;
+        for (int step = 0; step < maxSteps && received.size() < count; ++step) {
+            EXPECT_EQ(simulator_->step(std::chrono::milliseconds(20), nullptr), "");
+            std::uint8_t bytes[16];
+            const ssize_t got = read(program_, bytes, sizeof bytes);
+            if (got > 0) received.insert(received.end(), bytes, bytes + got);
+        }
+        return received;
+    }
+
+    TempDir dir_;
+    SimOptions options_;
+    PtyLink link_;
+    Transcript transcript_;
+    std::unique_ptr<Simulator> simulator_;
+    int program_ = -1;
+};
+
+TEST_F(SimulatorTest, EchoesAndAnswersThroughTheLink) {
+    SimOptions options;
+    options.scenario = Scenario::Fixed;
+    options.assignments = {{1, 0x12}, {2, 0x34}};
+    start(options);
+    EXPECT_EQ(exchange({0x01}, 2), (std::vector<std::uint8_t>{0x01, 0x12}));
+    EXPECT_EQ(exchange({0x02}, 2), (std::vector<std::uint8_t>{0x02, 0x34}));
+}
+
+TEST_F(SimulatorTest, PassesControlCharactersUntranslated) {
+    // Bytes a cooked terminal would turn into signals, flow control or line ends.
+    SimOptions options;
+    options.scenario = Scenario::Fixed;
+    options.assignments = {{0x03, 0x0D}, {0x0D, 0x0A}, {0x11, 0x13}, {0x13, 0x7F}, {0x1C, 0x04}};
+    start(options);
+    EXPECT_EQ(exchange({0x03, 0x0D, 0x11, 0x13, 0x1C}, 10),
+              (std::vector<std::uint8_t>{0x03, 0x0D, 0x0D, 0x0A, 0x11, 0x13, 0x13, 0x7F, 0x1C, 0x04}));
+}
+
+TEST_F(SimulatorTest, RevCounterTestResultFollowsItsAcknowledgement) {
+    start(SimOptions{});
+    EXPECT_EQ(exchange({0x89}, 4), (std::vector<std::uint8_t>{0x89, 0x89, 0x00, 0xFF}));
+}
+
+TEST_F(SimulatorTest, SlowAnswerComesAfterTheNextRequestsEcho) {
+    SimOptions options;
+    options.scenario = Scenario::Fixed;
+    options.assignments = {{8, 0x2C}, {9, 0x08}};
+    options.fault = LineFault::Slow;
+    options.slowMs = 100;
+    start(options);
+    EXPECT_EQ(exchange({0x08, 0x09}, 4), (std::vector<std::uint8_t>{0x08, 0x09, 0x2C, 0x08}));
+}
+
+TEST_F(SimulatorTest, TranscriptRecordsEachByteWithItsDirection) {
+    ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
+    start(SimOptions{});
+    exchange({0xAA}, 2);
+    std::ifstream in(dir_.file("transcript.txt"));
+    std::vector<std::string> directionsAndBytes;
+    long previousTime = -1;
+    for (std::string time, direction, byte; in >> time >> direction >> byte;) {
+        EXPECT_GE(std::stol(time), previousTime);
+        previousTime = std::stol(time);
+        directionsAndBytes.push_back(direction + " " + byte);
+    }
+    EXPECT_EQ(directionsAndBytes, (std::vector<std::string>{"rx aa", "tx aa", "tx aa"}));
+}
+
+TEST_F(SimulatorTest, LinkSurvivesTheProgramClosingAndReopeningThePort) {
+    start(SimOptions{});
+    close(program_);
+    program_ = -1;
+    EXPECT_EQ(simulator_->step(std::chrono::milliseconds(20), nullptr), "");
+    program_ = open(options_.linkPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(program_, 0);
+    EXPECT_EQ(exchange({0x86}, 2), (std::vector<std::uint8_t>{0x86, 0x86}));
+}
+
+TEST(PtyLinkTest, ReplacesAStaleSymlinkAndRemovesItsOwnAtTheEnd) {
+    TempDir dir;
+    ASSERT_TRUE(dir.made());
+    const std::string path = dir.file("ecu");
+    ASSERT_EQ(symlink("/dev/pts/nonexistent", path.c_str()), 0);
+    {
+        PtyLink link;
+        ASSERT_EQ(link.open(path), "");
+        EXPECT_EQ(std::filesystem::read_symlink(path), link.devicePath());
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+}
+
+TEST(PtyLinkTest, LeavesALinkThatSomeoneElseHasSinceRepointed) {
+    TempDir dir;
+    ASSERT_TRUE(dir.made());
+    const std::string path = dir.file("ecu");
+    {
+        PtyLink link;
+        ASSERT_EQ(link.open(path), "");
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink("/dev/null", path);
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(path), "/dev/null");
+}
+
+TEST(PtyLinkTest, RefusesToReplaceARegularFile) {
+    TempDir dir;
+    ASSERT_TRUE(dir.made());
+    const std::string path = dir.file("ecu");
+    std::ofstream(path) << "keep me";
+    {
+        PtyLink link;
+        EXPECT_NE(link.open(path).find("not a symlink"), std::string::npos);
+    }
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "keep me");
+}
+
+}  // namespace
+}  // namespace ecusim
