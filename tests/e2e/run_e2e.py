@@ -4,10 +4,12 @@ Prints PASS/FAIL lines and ends with "N passed, M failed"; exits non-zero on any
 
 import sys
 
-from lib import paths
-from lib.checks import Results
-from lib.session import Session
-from checks import main_window
+sys.dont_write_bytecode = True
+
+from lib import paths  # noqa: E402
+from lib.checks import Results  # noqa: E402
+from lib.session import Session  # noqa: E402
+from checks import main_window  # noqa: E402
 
 SUITES = (main_window,)
 OUT_DIR = paths.WIN64_BUILD / "e2e"

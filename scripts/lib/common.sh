@@ -1,0 +1,39 @@
+# Shared by scripts/test and scripts/run: the packages the builds and the end-to-end harness need, and
+# the three builds. Source it; it sets REPO and defines functions only.
+
+REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+PACKAGES=(cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64 mingw-w64
+          wine wine64 xvfb imagemagick python3)
+BUILD_TIMEOUT=1800
+APT_TIMEOUT=1800
+
+# Installs whichever of PACKAGES is missing, as root or through sudo; quick when all are present.
+ensure_packages() {
+    local missing=() pkg
+    for pkg in "${PACKAGES[@]}"; do
+        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "installing: ${missing[*]}"
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
+    export DEBIAN_FRONTEND=noninteractive
+    timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get update </dev/null &&
+        timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# configure_and_build <build dir> <target or ""> [cmake options...]
+configure_and_build() {
+    local dir="$1" target="$2"
+    shift 2
+    timeout "$BUILD_TIMEOUT" cmake -S "$REPO" -B "$REPO/$dir" "$@" </dev/null &&
+        timeout "$BUILD_TIMEOUT" cmake --build "$REPO/$dir" -j "$(nproc)" ${target:+--target $target} </dev/null
+}
+
+build_native() { configure_and_build build/native "${1:-}" -DCMAKE_BUILD_TYPE=Debug; }
+build_asan() { configure_and_build build/asan "${1:-}" -DCMAKE_BUILD_TYPE=Debug -DECU_SANITIZE=ON; }
+build_win64() {
+    configure_and_build build/win64 "${1:-}" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release
+}
