@@ -1,0 +1,46 @@
+#include "ecu16v/live_registers.h"
+
+#include <cstdint>
+
+#include "serial/register_exchange.h"
+
+namespace {
+
+// Where a live register's byte is kept: in RawRegisters, or for the fault registers in FaultBytes.
+struct LiveRegister {
+    std::uint8_t number;
+    std::uint8_t RawRegisters::*rawByte;
+    std::uint8_t FaultBytes::*faultByte;
+};
+
+// The 16V register map, in the order of reading. Registers 11 and 14 are not read.
+constexpr LiveRegister kLiveRegisters[] = {
+    {1, &RawRegisters::speedPeriodHigh, nullptr},
+    {2, &RawRegisters::speedPeriodLow, nullptr},
+    {3, &RawRegisters::injectorCountHigh, nullptr},
+    {4, &RawRegisters::injectorCountLow, nullptr},
+    {5, &RawRegisters::advanceRaw, nullptr},
+    {6, &RawRegisters::pressureRaw, nullptr},
+    {7, &RawRegisters::airTempRaw, nullptr},
+    {8, &RawRegisters::waterTempRaw, nullptr},
+    {9, &RawRegisters::throttleRaw, nullptr},
+    {10, &RawRegisters::voltsRaw, nullptr},
+    {12, &RawRegisters::injectionTimingRaw, nullptr},
+    {13, &RawRegisters::vaeRaw, nullptr},
+    {15, nullptr, &FaultBytes::fault1},
+    {16, nullptr, &FaultBytes::fault2},
+    {17, nullptr, &FaultBytes::fault3},
+};
+
+std::uint8_t& keptByte(AppState& app, const LiveRegister& reg) {
+    return reg.rawByte != nullptr ? app.rawRegisters.*reg.rawByte : app.faultBytes.*reg.faultByte;
+}
+
+}  // namespace
+
+void readLiveRegisters(Context& ctx) {
+    for (const LiveRegister& reg : kLiveRegisters) {
+        std::uint8_t& kept = keptByte(ctx.app, reg);
+        kept = readRegister(ctx, reg.number, kept);
+    }
+}

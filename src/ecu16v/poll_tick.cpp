@@ -1,0 +1,19 @@
+#include "ecu16v/poll_tick.h"
+
+#include "ecu16v/conversions.h"
+#include "ecu16v/live_registers.h"
+
+void pollTick(Context& ctx) {
+    AppState& app = ctx.app;
+    if (app.engineType == EngineNone) return;
+    if (app.engineType == Engine16vNa || app.engineType == Engine16vTurbo) {
+        readLiveRegisters(ctx);
+        convertLiveValues(app);
+    }
+
+    Canvas& dashboardDC = ctx.window.acquireWindowCanvas();
+    redrawPointers(dashboardDC, app.gauges, app.liveValues);
+    // The full paint runs before the tick goes on, while the tick still holds the window's canvas.
+    if (takeFaultChange(app.faultBytes, app.lastFaultBytes)) ctx.window.repaintNow();
+    ctx.window.releaseWindowCanvas(dashboardDC);
+}

@@ -1,0 +1,9 @@
+// One tick of the poll timer.
+#pragma once
+
+#include "app/context.h"
+
+// With a 16V variant chosen, reads the live registers and converts them; with any variant chosen, redraws
+// the gauge pointers and repaints the whole window when a fault byte changed. With no variant chosen, does
+// nothing.
+void pollTick(Context& ctx);
