@@ -21,6 +21,11 @@ namespace {
 std::uint64_t allocations = 0;
 }
 
+// GCC takes the free() in the replaced delete, once inlined, for a mismatch with operator new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     ++allocations;
     void* block = std::malloc(size == 0 ? 1 : size);
