@@ -33,7 +33,7 @@ struct CanvasPoint {
 using SavedBrush = std::uintptr_t;
 
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
 
     // Selects the brush and returns the one it replaced.

@@ -5,7 +5,7 @@
 #include "display/canvas.h"
 
 class Gauge {
-public:
+  public:
     Gauge(const char* label, const char* units, int height, int left, int top, int minValue, int maxValue,
           int majorStep, int minorStep, int highAlarm, int highWarn, int lowWarn, int lowAlarm, int decimals);
 
@@ -30,7 +30,7 @@ public:
     int warnLow() const { return lowWarn; }
     int alarmLow() const { return lowAlarm; }
 
-private:
+  private:
     // Clamps a new value to the scale and stores it in `value`.
     void takeValue(float newValue);
     void drawTicks(Canvas& canvas) const;

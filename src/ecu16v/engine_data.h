@@ -7,18 +7,18 @@
 // The last byte received from each live register. speedPeriod and injectorCount are kept as their two
 // bytes, because each byte is fetched and defaulted on its own.
 struct RawRegisters {
-    std::uint8_t speedPeriodHigh = 0;    // register 1
-    std::uint8_t speedPeriodLow = 0;     // register 2
-    std::uint8_t injectorCountHigh = 0;  // register 3
-    std::uint8_t injectorCountLow = 0;   // register 4
-    std::uint8_t advanceRaw = 0;         // register 5
-    std::uint8_t pressureRaw = 0;        // register 6
-    std::uint8_t airTempRaw = 0;         // register 7
-    std::uint8_t waterTempRaw = 0;       // register 8
-    std::uint8_t throttleRaw = 0;        // register 9
-    std::uint8_t voltsRaw = 0;           // register 10
-    std::uint8_t injectionTimingRaw = 0; // register 12
-    std::uint8_t vaeRaw = 0;             // register 13
+    std::uint8_t speedPeriodHigh = 0;     // register 1
+    std::uint8_t speedPeriodLow = 0;      // register 2
+    std::uint8_t injectorCountHigh = 0;   // register 3
+    std::uint8_t injectorCountLow = 0;    // register 4
+    std::uint8_t advanceRaw = 0;          // register 5
+    std::uint8_t pressureRaw = 0;         // register 6
+    std::uint8_t airTempRaw = 0;          // register 7
+    std::uint8_t waterTempRaw = 0;        // register 8
+    std::uint8_t throttleRaw = 0;         // register 9
+    std::uint8_t voltsRaw = 0;            // register 10
+    std::uint8_t injectionTimingRaw = 0;  // register 12
+    std::uint8_t vaeRaw = 0;              // register 13
 
     std::uint16_t speedPeriod() const { return std::uint16_t(speedPeriodHigh * 256 + speedPeriodLow); }
     std::uint16_t injectorCount() const { return std::uint16_t(injectorCountHigh * 256 + injectorCountLow); }

@@ -12,7 +12,7 @@ enum class DeviceEntry {
 };
 
 class DeviceList {
-public:
+  public:
     virtual ~DeviceList() = default;
 
     // Takes the list of present ports from the system; false when the system cannot list them.

@@ -58,7 +58,7 @@ struct PortTimeouts {
 };
 
 class SerialLine {
-public:
+  public:
     virtual ~SerialLine() = default;
 
     // Opens the device at `path` for exclusive reading and writing. On failure returns false and puts the
