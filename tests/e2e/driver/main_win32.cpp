@@ -20,6 +20,8 @@ constexpr Subcommand kSubcommands[] = {
     {"origin", "", driver::origin},
     {"title", "", driver::title},
     {"command", "<wParam: 40001 | 0x9C41 | high:low>", driver::command},
+    {"send-command", "<wParam>", driver::sendCommand},
+    {"ping", "[timeout_ms]", driver::ping},
     {"select-port", "<index>", driver::selectPort},
     {"port-entries", "", driver::portEntries},
     {"boxes", "", driver::boxes},

@@ -81,6 +81,33 @@ int command(int argc, char** argv) {
     return ExitOk;
 }
 
+int sendCommand(int argc, char** argv) {
+    auto wParam = argc == 1 ? parseWParam(argv[0]) : std::nullopt;
+    if (!wParam)
+        return ExitUsage;
+    HWND window = requireMainWindow();
+    DWORD_PTR result = 0;
+    if (!window || !SendMessageTimeoutA(window, WM_COMMAND, *wParam, 0, SMTO_NORMAL, kHandlerTimeoutMs, &result)) {
+        std::printf("not handled\n");
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+int ping(int argc, char** argv) {
+    auto timeoutMs = argc > 0 ? parseNumber(argv[0]) : std::optional<std::uint32_t>(kHandlerTimeoutMs);
+    if (!timeoutMs)
+        return ExitUsage;
+    HWND window = requireMainWindow();
+    DWORD_PTR result = 0;
+    if (!window || !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, *timeoutMs, &result)) {
+        std::printf("no answer\n");
+        return ExitFailed;
+    }
+    std::printf("answered\n");
+    return ExitOk;
+}
+
 int close(int, char**) {
     HWND window = requireMainWindow();
     if (!window || !PostMessageA(window, WM_CLOSE, 0, 0))

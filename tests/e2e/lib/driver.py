@@ -4,8 +4,10 @@ import subprocess
 import tempfile
 
 from . import paths
+from .wait import poll
 
 MARGIN_SECONDS = 20  # start-up of a Wine process on top of the driver's own wait
+HANDLER_WAIT_MS = 15000  # the driver's bound for a sent message that runs a handler
 
 
 class DriverError(RuntimeError):
@@ -43,8 +45,22 @@ class Driver:
         lines = self.ok("title")
         return lines[0] if lines else ""
 
+    def wait_title(self, expected, timeout=10):
+        """The title once it reads `expected`, or the last one read when it did not in time."""
+        seen = []
+        poll(lambda: seen.append(self.title()) or seen[-1] == expected, timeout)
+        return seen[-1]
+
     def command(self, wparam):
         self.ok("command", wparam)
+
+    def send_command(self, wparam):
+        """Sends the command and returns once the program has handled it."""
+        self.ok("send-command", wparam, wait_ms=HANDLER_WAIT_MS)
+
+    def ping(self, timeout_ms=HANDLER_WAIT_MS):
+        """Whether the window answers a sent message within the time."""
+        return self.run("ping", timeout_ms, wait_ms=timeout_ms)[0] == 0
 
     def close(self):
         self.ok("close")
