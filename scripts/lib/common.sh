@@ -20,7 +20,7 @@ ensure_packages() {
     [ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
     export DEBIAN_FRONTEND=noninteractive
     timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get update </dev/null &&
-        timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+        timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get install -y "${missing[@]}" </dev/null
 }
 
 # configure_and_build <build dir> <target or ""> [cmake options...]

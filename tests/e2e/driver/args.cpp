@@ -8,16 +8,14 @@ namespace driver {
 namespace {
 
 std::optional<std::uint32_t> parseInBase(const std::string& text, int base) {
-    if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0])))
-        return std::nullopt;
+    if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
     char* end = nullptr;
     unsigned long long value = std::strtoull(text.c_str(), &end, base);
-    if (*end != '\0' || value > 0xFFFFFFFFull)
-        return std::nullopt;
+    if (*end != '\0' || value > 0xFFFFFFFFull) return std::nullopt;
     return static_cast<std::uint32_t>(value);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::uint32_t> parseNumber(const std::string& text) {
     return parseInBase(text, 10);
@@ -28,8 +26,7 @@ std::optional<std::uint32_t> parseWParam(const std::string& text) {
     if (colon != std::string::npos) {
         auto high = parseNumber(text.substr(0, colon));
         auto low = parseNumber(text.substr(colon + 1));
-        if (!high || !low || *high > 0xFFFF || *low > 0xFFFF)
-            return std::nullopt;
+        if (!high || !low || *high > 0xFFFF || *low > 0xFFFF) return std::nullopt;
         return (*high << 16) | *low;
     }
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
@@ -45,9 +42,8 @@ std::optional<int> parseAnswer(const std::string& text) {
     // The values of IDOK, IDYES and IDNO in <winuser.h>.
     static constexpr Answer answers[] = {{"IDOK", 1}, {"IDYES", 6}, {"IDNO", 7}};
     for (const Answer& answer : answers)
-        if (text == answer.name)
-            return answer.id;
+        if (text == answer.name) return answer.id;
     return std::nullopt;
 }
 
-} // namespace driver
+}  // namespace driver

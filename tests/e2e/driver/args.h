@@ -16,4 +16,4 @@ std::optional<std::uint32_t> parseWParam(const std::string& text);
 // A dialog answer by its Windows name: IDOK, IDYES or IDNO.
 std::optional<int> parseAnswer(const std::string& text);
 
-} // namespace driver
+}  // namespace driver

@@ -1,10 +1,10 @@
 // Message boxes of the program: top-level dialog windows (class #32770) of its process, their text in a
 // Static child. They are answered by posting the button's command, as a click would.
-#include "args.h"
-#include "driver_win32.h"
-
 #include <cstdio>
 #include <vector>
+
+#include "args.h"
+#include "driver_win32.h"
 
 namespace driver {
 
@@ -25,13 +25,12 @@ std::string className(HWND window) {
 BOOL CALLBACK collectStaticText(HWND child, LPARAM param) {
     auto* text = reinterpret_cast<std::string*>(param);
     std::string part = windowText(child);
-    if (className(child) == "Static" && !part.empty())
-        *text += (text->empty() ? "" : "\n") + part;
+    if (className(child) == "Static" && !part.empty()) *text += (text->empty() ? "" : "\n") + part;
     return TRUE;
 }
 
 struct Search {
-    DWORD process; // 0 while the program has no main window yet: any process but ours
+    DWORD process;  // 0 while the program has no main window yet: any process but ours
     std::vector<Box> found;
 };
 
@@ -52,16 +51,14 @@ BOOL CALLBACK collectBox(HWND window, LPARAM param) {
 // other process's boxes count: the test prefix runs nothing but the program.
 std::vector<Box> openBoxes() {
     Search search{0, {}};
-    if (HWND mainWindow = findMainWindow())
-        GetWindowThreadProcessId(mainWindow, &search.process);
+    if (HWND mainWindow = findMainWindow()) GetWindowThreadProcessId(mainWindow, &search.process);
     EnumWindows(collectBox, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
 const Box* boxWithCaption(const std::vector<Box>& open, const char* caption) {
     for (const Box& box : open)
-        if (!caption || box.caption == caption)
-            return &box;
+        if (!caption || box.caption == caption) return &box;
     return nullptr;
 }
 
@@ -69,34 +66,30 @@ void printBox(const Box& box) {
     std::printf("%s\t%s\n", escaped(box.caption).c_str(), escaped(box.text).c_str());
 }
 
-} // namespace
+}  // namespace
 
 int boxes(int, char**) {
-    for (const Box& box : openBoxes())
-        printBox(box);
+    for (const Box& box : openBoxes()) printBox(box);
     return ExitOk;
 }
 
 int answerBox(int argc, char** argv) {
     auto answer = argc >= 1 ? parseAnswer(argv[0]) : std::nullopt;
-    if (!answer || argc > 2)
-        return ExitUsage;
+    if (!answer || argc > 2) return ExitUsage;
     std::vector<Box> open = openBoxes();
     const Box* box = boxWithCaption(open, argc == 2 ? argv[1] : nullptr);
     if (!box) {
         std::printf("no box\n");
         return ExitFailed;
     }
-    if (!PostMessageA(box->window, WM_COMMAND, *answer, 0))
-        return ExitFailed;
+    if (!PostMessageA(box->window, WM_COMMAND, *answer, 0)) return ExitFailed;
     printBox(*box);
     return ExitOk;
 }
 
 int waitBox(int argc, char** argv) {
     auto timeoutMs = argc == 2 ? parseNumber(argv[1]) : std::optional<std::uint32_t>(10000);
-    if (argc < 1 || argc > 2 || !timeoutMs)
-        return ExitUsage;
+    if (argc < 1 || argc > 2 || !timeoutMs) return ExitUsage;
     DWORD start = GetTickCount();
     for (;;) {
         std::vector<Box> open = openBoxes();
@@ -112,4 +105,4 @@ int waitBox(int argc, char** argv) {
     }
 }
 
-} // namespace driver
+}  // namespace driver

@@ -1,9 +1,9 @@
 // The port list: choosing an entry as a user's pick would, and reading its entries back.
-#include "args.h"
-#include "driver_win32.h"
-
 #include <cstdio>
 #include <vector>
+
+#include "args.h"
+#include "driver_win32.h"
 
 namespace driver {
 
@@ -11,13 +11,13 @@ namespace {
 
 HWND portCombo(HWND mainWindow) {
     HWND combo = GetDlgItem(mainWindow, kPortComboId);
-    if (!combo)
-        std::fprintf(stderr, "no control with id %d\n", kPortComboId);
+    if (!combo) std::fprintf(stderr, "no control with id %d\n", kPortComboId);
     return combo;
 }
 
 bool sendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result) {
-    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, result) != 0;
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, result) !=
+           0;
 }
 
 // Across processes the list answers CB_GETLBTEXT with wide text, so it is asked in the W form.
@@ -27,8 +27,7 @@ std::string entryText(HWND combo, int index) {
         return {};
     std::vector<wchar_t> wide(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    if (!sendBounded(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(wide.data()), &copied))
-        return {};
+    if (!sendBounded(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(wide.data()), &copied)) return {};
     int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
     std::string text(size > 0 ? size : 1, '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, text.data(), size, nullptr, nullptr);
@@ -36,24 +35,22 @@ std::string entryText(HWND combo, int index) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 int selectPort(int argc, char** argv) {
     auto index = argc == 1 ? parseNumber(argv[0]) : std::nullopt;
-    if (!index)
-        return ExitUsage;
+    if (!index) return ExitUsage;
     HWND window = requireMainWindow();
     HWND combo = window ? portCombo(window) : nullptr;
-    if (!combo)
-        return ExitFailed;
+    if (!combo) return ExitFailed;
     DWORD_PTR selected = 0;
-    if (!sendBounded(combo, CB_SETCURSEL, *index, 0, &selected) || static_cast<LRESULT>(selected) != static_cast<LRESULT>(*index)) {
+    if (!sendBounded(combo, CB_SETCURSEL, *index, 0, &selected) ||
+        static_cast<LRESULT>(selected) != static_cast<LRESULT>(*index)) {
         std::printf("entry %u not selectable\n", *index);
         return ExitFailed;
     }
     WPARAM notification = MAKEWPARAM(kPortComboId, CBN_SELCHANGE);
-    if (!PostMessageA(window, WM_COMMAND, notification, reinterpret_cast<LPARAM>(combo)))
-        return ExitFailed;
+    if (!PostMessageA(window, WM_COMMAND, notification, reinterpret_cast<LPARAM>(combo))) return ExitFailed;
     return ExitOk;
 }
 
@@ -71,4 +68,4 @@ int portEntries(int, char**) {
     return ExitOk;
 }
 
-} // namespace driver
+}  // namespace driver

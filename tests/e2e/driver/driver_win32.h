@@ -11,8 +11,8 @@ namespace driver {
 
 inline constexpr const char* kMainClass = "Tarvik ECU Monitor 409.1 kkl v0.4";
 inline constexpr int kPortComboId = 30001;
-inline constexpr DWORD kSendTimeoutMs = 5000;    // for the port list's messages
-inline constexpr DWORD kHandlerTimeoutMs = 15000; // for a message that runs a handler of the program
+inline constexpr DWORD kSendTimeoutMs = 5000;      // for the port list's messages
+inline constexpr DWORD kHandlerTimeoutMs = 15000;  // for a message that runs a handler of the program
 inline constexpr DWORD kPollMs = 50;
 
 enum Exit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
@@ -33,9 +33,9 @@ std::string escaped(const std::string& text);
 int waitWindow(int argc, char** argv);
 int origin(int argc, char** argv);
 int title(int argc, char** argv);
-int command(int argc, char** argv);     // posted: returns at once
-int sendCommand(int argc, char** argv); // sent: returns once the program has handled it
-int ping(int argc, char** argv);        // does the window answer a sent message in time?
+int command(int argc, char** argv);      // posted: returns at once
+int sendCommand(int argc, char** argv);  // sent: returns once the program has handled it
+int ping(int argc, char** argv);         // does the window answer a sent message in time?
 int close(int argc, char** argv);
 int selectPort(int argc, char** argv);
 int portEntries(int argc, char** argv);
@@ -44,4 +44,4 @@ int answerBox(int argc, char** argv);
 int waitBox(int argc, char** argv);
 int menu(int argc, char** argv);
 
-} // namespace driver
+}  // namespace driver

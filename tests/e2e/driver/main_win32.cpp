@@ -1,11 +1,11 @@
 // e2e-driver <subcommand> [arguments]: see driver_win32.h.
-#include "driver_win32.h"
-
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "driver_win32.h"
 
 namespace {
 
@@ -37,12 +37,11 @@ int usage() {
     return driver::ExitUsage;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
-    _setmode(_fileno(stdout), _O_BINARY); // plain \n line ends for the harness
-    if (argc < 2)
-        return usage();
+    _setmode(_fileno(stdout), _O_BINARY);  // plain \n line ends for the harness
+    if (argc < 2) return usage();
     for (const Subcommand& sub : kSubcommands) {
         if (std::strcmp(argv[1], sub.name) == 0) {
             int result = sub.run(argc - 2, argv + 2);

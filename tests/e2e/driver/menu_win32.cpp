@@ -1,8 +1,8 @@
 // The menu bar as the program's resources define it (menu 101). Another process's GetMenu gives
 // nothing under Wine, so the template is loaded from the executable file itself.
-#include "driver_win32.h"
-
 #include <cstdio>
+
+#include "driver_win32.h"
 
 namespace driver {
 
@@ -44,11 +44,10 @@ void printPopup(HMENU popup) {
     }
 }
 
-} // namespace
+}  // namespace
 
 int menu(int argc, char** argv) {
-    if (argc != 1)
-        return ExitUsage;
+    if (argc != 1) return ExitUsage;
     HMODULE module = LoadLibraryExA(argv[0], nullptr, LOAD_LIBRARY_AS_DATAFILE);
     HMENU bar = module ? LoadMenuA(module, MAKEINTRESOURCEA(kMenuId)) : nullptr;
     if (!bar) {
@@ -58,12 +57,11 @@ int menu(int argc, char** argv) {
     for (int position = 0; position < GetMenuItemCount(bar); ++position) {
         Item popup = menuItem(bar, position);
         std::printf("popup\t%s\t%s\n", escaped(popup.text).c_str(), greyState(popup.state));
-        if (popup.popup)
-            printPopup(popup.popup);
+        if (popup.popup) printPopup(popup.popup);
     }
     DestroyMenu(bar);
     FreeLibrary(module);
     return ExitOk;
 }
 
-} // namespace driver
+}  // namespace driver

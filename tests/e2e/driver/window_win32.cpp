@@ -1,8 +1,8 @@
 // Finding the main window and the subcommands that act on it as a whole.
+#include <cstdio>
+
 #include "args.h"
 #include "driver_win32.h"
-
-#include <cstdio>
 
 namespace driver {
 
@@ -12,8 +12,7 @@ HWND findMainWindow() {
 
 HWND requireMainWindow() {
     HWND window = findMainWindow();
-    if (!window)
-        std::fprintf(stderr, "no window of class \"%s\"\n", kMainClass);
+    if (!window) std::fprintf(stderr, "no window of class \"%s\"\n", kMainClass);
     return window;
 }
 
@@ -38,8 +37,7 @@ std::string escaped(const std::string& text) {
 
 int waitWindow(int argc, char** argv) {
     auto timeoutMs = argc > 0 ? parseNumber(argv[0]) : std::optional<std::uint32_t>(10000);
-    if (!timeoutMs)
-        return ExitUsage;
+    if (!timeoutMs) return ExitUsage;
     DWORD start = GetTickCount();
     for (;;) {
         if (HWND window = findMainWindow()) {
@@ -57,37 +55,33 @@ int waitWindow(int argc, char** argv) {
 int origin(int, char**) {
     HWND window = requireMainWindow();
     POINT corner = {0, 0};
-    if (!window || !ClientToScreen(window, &corner))
-        return ExitFailed;
+    if (!window || !ClientToScreen(window, &corner)) return ExitFailed;
     std::printf("%ld %ld\n", corner.x, corner.y);
     return ExitOk;
 }
 
 int title(int, char**) {
     HWND window = requireMainWindow();
-    if (!window)
-        return ExitFailed;
+    if (!window) return ExitFailed;
     std::printf("%s\n", escaped(windowText(window)).c_str());
     return ExitOk;
 }
 
 int command(int argc, char** argv) {
     auto wParam = argc == 1 ? parseWParam(argv[0]) : std::nullopt;
-    if (!wParam)
-        return ExitUsage;
+    if (!wParam) return ExitUsage;
     HWND window = requireMainWindow();
-    if (!window || !PostMessageA(window, WM_COMMAND, *wParam, 0))
-        return ExitFailed;
+    if (!window || !PostMessageA(window, WM_COMMAND, *wParam, 0)) return ExitFailed;
     return ExitOk;
 }
 
 int sendCommand(int argc, char** argv) {
     auto wParam = argc == 1 ? parseWParam(argv[0]) : std::nullopt;
-    if (!wParam)
-        return ExitUsage;
+    if (!wParam) return ExitUsage;
     HWND window = requireMainWindow();
     DWORD_PTR result = 0;
-    if (!window || !SendMessageTimeoutA(window, WM_COMMAND, *wParam, 0, SMTO_NORMAL, kHandlerTimeoutMs, &result)) {
+    if (!window ||
+        !SendMessageTimeoutA(window, WM_COMMAND, *wParam, 0, SMTO_NORMAL, kHandlerTimeoutMs, &result)) {
         std::printf("not handled\n");
         return ExitFailed;
     }
@@ -96,8 +90,7 @@ int sendCommand(int argc, char** argv) {
 
 int ping(int argc, char** argv) {
     auto timeoutMs = argc > 0 ? parseNumber(argv[0]) : std::optional<std::uint32_t>(kHandlerTimeoutMs);
-    if (!timeoutMs)
-        return ExitUsage;
+    if (!timeoutMs) return ExitUsage;
     HWND window = requireMainWindow();
     DWORD_PTR result = 0;
     if (!window || !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, *timeoutMs, &result)) {
@@ -110,9 +103,8 @@ int ping(int argc, char** argv) {
 
 int close(int, char**) {
     HWND window = requireMainWindow();
-    if (!window || !PostMessageA(window, WM_CLOSE, 0, 0))
-        return ExitFailed;
+    if (!window || !PostMessageA(window, WM_CLOSE, 0, 0)) return ExitFailed;
     return ExitOk;
 }
 
-} // namespace driver
+}  // namespace driver
