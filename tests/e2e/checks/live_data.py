@@ -3,9 +3,8 @@
 from lib import dashboard
 from lib.wait import poll
 
-from checks.main_window import EXIT_SECONDS, TITLE
+from checks.common import EXIT_SECONDS, NA, TITLE, check_exit, require_window
 
-NA = 40002
 REQUESTS_OF_A_TICK = [0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0C, 0x0D, 0x0F, 0x10, 0x11]
 SILENT_TICK_SECONDS = 15 * 0.51 + 1  # every exchange waits out its 500 ms read time-out
 
@@ -56,34 +55,24 @@ def expected_probes(values, lamps):
 
 def check_screen(results, session, name, probes, timeout):
     """Waits until the screen shows every probe (or the time is up), then checks each on that screenshot."""
-    def matching_view():
-        view = session.client_view(name)
-        return view if all(view.pixel(*point) == colour for point, colour in probes.values()) else None
-    view = poll(matching_view, timeout, interval=0.5) or session.client_view(name)
+    view = session.view_when(
+        name, lambda view: all(view.pixel(*point) == colour for point, colour in probes.values()), timeout)
     for probe, (point, colour) in probes.items():
         results.equal(f"{name}: {probe}", dashboard.colour_name(view.pixel(*point)),
                       dashboard.colour_name(colour))
 
 
-def start_polling(results, session, name, sim_options):
-    """Program and ecu-sim running, COM1 chosen and 16V NA on: (program, sim), or None."""
-    program, sim = session.start(sim_options=sim_options)
-    if not results.check(f"{name}: main window appears", session.driver.wait_window()):
-        program.stop()
-        sim.stop()
-        return None
+def start_polling(results, session, name):
+    """With the window up, COM1 chosen and 16V NA on."""
+    require_window(results, session, name)
     session.driver.select_port(1)
     session.driver.command(NA)
-    return program, sim
 
 
 def fixed_values(results, session):
     registers = {r: v for _, _, regs, _ in LIVE_VALUES for r, v in regs.items()} | FAULTS
-    started = start_polling(results, session, "fixed values", ["--scenario", "fixed", *set_options(registers)])
-    if not started:
-        return
-    program, sim = started
-    try:
+    with session.launched(sim_options=["--scenario", "fixed", *set_options(registers)]) as (program, sim):
+        start_polling(results, session, "fixed values")
         cycles = 3
         poll(lambda: len(sim.received()) >= cycles * len(REQUESTS_OF_A_TICK), cycles * 2 + 10)
         received = sim.received()
@@ -93,18 +82,12 @@ def fixed_values(results, session):
             REQUESTS_OF_A_TICK * (len(received) // len(REQUESTS_OF_A_TICK) + 1))[:len(received)], received)
         check_screen(results, session, "dashboard-live", expected_probes(LIVE_VALUES, LIT_LAMPS), 10)
         session.driver.close()
-        results.equal("fixed values: exit code", program.exit_code(EXIT_SECONDS), 0)
-    finally:
-        program.stop()
-        sim.stop()
+        check_exit(results, program, "fixed values")
 
 
 def silent_ecu(results, session):
-    started = start_polling(results, session, "silent ECU", ["--scenario", "fixed", "--fault", "silent"])
-    if not started:
-        return
-    program, sim = started
-    try:
+    with session.launched(sim_options=["--scenario", "fixed", "--fault", "silent"]) as (program, sim):
+        start_polling(results, session, "silent ECU")
         check_screen(results, session, "dashboard-silent", expected_probes(NEVER_ANSWERED, set()),
                      SILENT_TICK_SECONDS + 10)
         results.check("silent ECU: window answers", session.driver.ping(int(SILENT_TICK_SECONDS * 1000) + 5000))
@@ -114,10 +97,7 @@ def silent_ecu(results, session):
         results.equal("silent ECU: polling goes on", sim.received()[:two_ticks], REQUESTS_OF_A_TICK * 2)
         results.check("silent ECU: program still runs", program.running())
         session.driver.close()
-        results.equal("silent ECU: exit code", program.exit_code(SILENT_TICK_SECONDS + EXIT_SECONDS), 0)
-    finally:
-        program.stop()
-        sim.stop()
+        check_exit(results, program, "silent ECU", SILENT_TICK_SECONDS + EXIT_SECONDS)
 
 
 GROUPS = (("live data", fixed_values), ("silent ECU", silent_ecu))

@@ -1,9 +1,9 @@
 """The menu bar from the program's resources, and the engine-variant commands."""
 
 from lib import dashboard, paths
-from lib.wait import poll
 
-from checks.main_window import EXIT_SECONDS, TITLE, painted_view, start_window
+from checks.common import NA, TITLE, TURBO, check_exit, require_window
+from checks.main_window import painted_view
 
 
 def _items(*items):
@@ -25,14 +25,12 @@ MENU = [
     ("&Help", True, _items((40009, "&About", True, False), (40010, "&How do I...?", True, False))),
 ]
 
-TURBO = 40003
-NA = 40002
 NA_AS_NOTIFICATION = "1:40002"  # high word 1: not a command
-TURBO_PRESSURE_OF_RAW_ZERO = 60.84
+TURBO_PRESSURE_OF_RAW_ZERO = 60.84  # what a tick with no port makes of the pressure byte
 
 
-# Where the scale labels of a gauge are drawn (right of the ticks), as (left, top, right, bottom).
 def label_area(gauge):
+    """Where the scale labels of a gauge are drawn (right of the ticks), as (left, top, right, bottom)."""
     return gauge.left + 36, gauge.top + 20, gauge.left + 95, gauge.top + gauge.height - 20
 
 
@@ -45,44 +43,34 @@ def menu_template(results, session):
 
 
 def engine_commands(results, session):
-    program = start_window(results, session, "engine commands")
-    if not program:
-        return
     driver = session.driver
-    try:
+    pressure_labels = label_area(dashboard.GAUGES["Pressure"])
+    air_labels = label_area(dashboard.GAUGES["Air"])
+    with session.launched() as (program, _):
+        require_window(results, session, "engine commands")
         before = painted_view(session, "dashboard-before-turbo")
         driver.command(TURBO)
         turbo_title = f"{TITLE} - 16V Turbo"
         results.equal("16V Turbo: title", driver.wait_title(turbo_title), turbo_title)
-        after = poll(lambda: _changed_view(session, before), 10) or session.client_view("dashboard-16v-turbo")
-        pressure, air = dashboard.GAUGES["Pressure"], dashboard.GAUGES["Air"]
+        after = session.view_when("dashboard-16v-turbo",
+                                  lambda view: view.region(*pressure_labels) != before.region(*pressure_labels), 10)
         results.check("16V Turbo: Pressure scale redrawn",
-                      after.region(*label_area(pressure)) != before.region(*label_area(pressure)),
+                      after.region(*pressure_labels) != before.region(*pressure_labels),
                       "the labels of Pressure look as before")
-        results.check("16V Turbo: Air scale untouched",
-                      after.region(*label_area(air)) == before.region(*label_area(air)), "Air labels changed")
-        # With no port the ticks convert raw zero bytes: 60.84 mb with the Turbo formula, a green pointer.
-        x, y = dashboard.PRESSURE_TURBO.pointer_probe(TURBO_PRESSURE_OF_RAW_ZERO)
-        ticked = poll(lambda: _pixel_is(session, "dashboard-16v-turbo-ticked", (x, y), dashboard.GREEN), 10)
-        results.check(f"16V Turbo, no port: Pressure pointer at y {y}", ticked, "no green pointer there")
+        results.check("16V Turbo: Air scale untouched", after.region(*air_labels) == before.region(*air_labels),
+                      "Air labels changed")
+        # With no port the ticks convert raw zero bytes: a green pointer near the bottom of the Turbo scale.
+        point = dashboard.PRESSURE_TURBO.pointer_probe(TURBO_PRESSURE_OF_RAW_ZERO)
+        ticked = session.view_when("dashboard-16v-turbo-ticked",
+                                   lambda view: view.pixel(*point) == dashboard.GREEN, 10)
+        results.equal(f"16V Turbo, no port: Pressure pointer at y {point[1]}",
+                      dashboard.colour_name(ticked.pixel(*point)), "green")
         driver.send_command(NA_AS_NOTIFICATION)
         results.equal("wParam high word 1, low word 40002: title unchanged", driver.title(), turbo_title)
         driver.send_command(NA)
         results.equal("16V NA: title", driver.title(), f"{TITLE} - 16V NA")
         driver.close()
-        results.equal("engine commands: exit code", program.exit_code(EXIT_SECONDS), 0)
-    finally:
-        program.stop()
-
-
-def _changed_view(session, before):
-    view = session.client_view("dashboard-16v-turbo")
-    area = label_area(dashboard.GAUGES["Pressure"])
-    return view if view.region(*area) != before.region(*area) else None
-
-
-def _pixel_is(session, name, point, colour):
-    return session.client_view(name).pixel(*point) == colour
+        check_exit(results, program, "engine commands")
 
 
 GROUPS = (("menu template", menu_template), ("engine commands", engine_commands))

@@ -30,7 +30,7 @@ std::string windowText(HWND window);
 std::string escaped(const std::string& text);
 
 // Subcommands: argv holds the arguments after the subcommand's name.
-int waitWindow(int argc, char** argv);
+int waitWindow(int argc, char** argv);  // until the main window is shown
 int origin(int argc, char** argv);
 int title(int argc, char** argv);
 int command(int argc, char** argv);      // posted: returns at once

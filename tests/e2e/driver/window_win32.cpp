@@ -40,7 +40,9 @@ int waitWindow(int argc, char** argv) {
     if (!timeoutMs) return ExitUsage;
     DWORD start = GetTickCount();
     for (;;) {
-        if (HWND window = findMainWindow()) {
+        // Shown only once its creation, the port list included, is over.
+        HWND window = findMainWindow();
+        if (window && IsWindowVisible(window)) {
             std::printf("found %p\n", static_cast<void*>(window));
             return ExitOk;
         }

@@ -3,6 +3,10 @@
 import traceback
 
 
+class GroupStopped(Exception):
+    """Ends a group after a failed check that the rest of it depends on."""
+
+
 class Results:
     def __init__(self):
         self.passed = 0
@@ -17,6 +21,11 @@ class Results:
             print(f"FAIL {name}" + (f": {detail}" if detail else ""), flush=True)
         return ok
 
+    def require(self, name, ok, detail=""):
+        """A check that the rest of the group depends on: when it fails, the group stops."""
+        if not self.check(name, ok, detail):
+            raise GroupStopped(name)
+
     def equal(self, name, actual, expected):
         return self.check(name, actual == expected, f"got {actual!r}, expected {expected!r}")
 
@@ -25,6 +34,8 @@ class Results:
         print(f"== {name}", flush=True)
         try:
             group(self, *args)
+        except GroupStopped:
+            pass  # already counted as the failure that stopped it
         except Exception as error:  # the group is over; report why and go on with the next one
             traceback.print_exc()
             self.check(f"{name}: ran to its end", False, f"{type(error).__name__}: {error}")

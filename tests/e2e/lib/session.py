@@ -1,5 +1,6 @@
 """One end-to-end session: a virtual display, the Wine prefix, the driver, and the program runs on it."""
 
+import contextlib
 import os
 
 from . import paths, processes
@@ -8,6 +9,7 @@ from .driver import Driver
 from .program import Program
 from .screen import ClientView, Screenshot
 from .simulator import EcuSim
+from .wait import poll
 from .wineprefix import WinePrefix
 
 ONE_PORT = ("Communications Port (COM1)",)
@@ -39,10 +41,27 @@ class Session:
         program = Program(self.prefix, self.out_dir / "work", name=f"ecu-monitor-{self.runs}")
         return program, sim
 
+    @contextlib.contextmanager
+    def launched(self, ports=ONE_PORT, sim_options=None):
+        """start() for the span of a with block; the program and ecu-sim are stopped at its end."""
+        program, sim = self.start(ports, sim_options)
+        try:
+            yield program, sim
+        finally:
+            program.stop()
+            if sim:
+                sim.stop()
+
     def client_view(self, name):
         """Screenshot saved as <out_dir>/<name>.png, seen at the main window's client coordinates."""
         origin = self.driver.origin()
         return ClientView(Screenshot(self.display, self.out_dir / f"{name}.png"), origin)
+
+    def view_when(self, name, condition, timeout):
+        """Screenshots until one satisfies condition(view) or the time is up; returns the last one taken."""
+        views = []
+        poll(lambda: condition(views.append(self.client_view(name)) or views[-1]), timeout, interval=0.5)
+        return views[-1]
 
     def close(self):
         processes.stop_all()
