@@ -44,7 +44,7 @@ def expected_probes(values, lamps):
         gauge, colour = dashboard.GAUGES[label], rest[-1]
         point = gauge.pointer_probe(value)
         probes[f"{label} pointer at y {point[1]}"] = (point, colour)
-        rest_point = gauge.pointer_probe(gauge.min_value if gauge.min_value >= 0 else 0)
+        rest_point = gauge.pointer_probe(0)  # where it sat at rest
         if abs(rest_point[1] - point[1]) > 12:
             probes[f"{label} pointer gone from y {rest_point[1]}"] = (rest_point, dashboard.PANEL)
     for number in range(1, 13):

@@ -55,8 +55,7 @@ GAUGES = {g.label: g for g in (
 
 PRESSURE_TURBO = GAUGES["Pressure"].with_scale(0, 2500)
 
-# The fault panel and its lamps: three columns of four, numbered column by column from 1.
-PANEL_RECT = (11, 431, 609, 529)
+# The fault lamps: three columns of four, numbered column by column from 1.
 LAMP_COLUMNS = ((21, 201), (221, 401), (421, 601))
 LAMP_ROWS = ((436, 456), (456, 476), (476, 496), (496, 516))
 
@@ -68,14 +67,11 @@ def lamp_probe(number):
     return right - 15, (top + bottom) // 2
 
 
-# The lamp that each bit of the first two fault bytes lights.
-LAMP_OF_BIT = {("fault1", bit): bit + 1 for bit in range(8)}
-LAMP_OF_BIT.update({("fault2", 0): 9, ("fault2", 1): 10, ("fault2", 2): 11, ("fault2", 7): 12})
+# The lamp that each bit of the first two fault bytes lights (bit 0 the least significant).
+FAULT1_LAMPS = {bit: bit + 1 for bit in range(8)}
+FAULT2_LAMPS = {0: 9, 1: 10, 2: 11, 7: 12}
 
 
 def lit_lamps(fault1, fault2):
-    lit = set()
-    for (name, bit), lamp in LAMP_OF_BIT.items():
-        if ({"fault1": fault1, "fault2": fault2}[name] >> bit) & 1:
-            lit.add(lamp)
-    return lit
+    return ({lamp for bit, lamp in FAULT1_LAMPS.items() if fault1 >> bit & 1} |
+            {lamp for bit, lamp in FAULT2_LAMPS.items() if fault2 >> bit & 1})

@@ -2,32 +2,27 @@
 
 import os
 import select
-import subprocess
 
 from . import processes
 
 SCREEN = "1024x768x24"
 
 
-class VirtualDisplay:
-    def __init__(self, log_path, timeout=15):
-        read_end, write_end = os.pipe()
-        with open(log_path, "wb") as log:
-            self.process = processes.start(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                pass_fds=(write_end,), stdout=log, stderr=log)
-        os.close(write_end)
-        number = b""
-        try:
-            while not number.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], timeout)
-                chunk = os.read(read_end, 16) if ready else b""
-                if not chunk:
-                    raise RuntimeError(f"Xvfb gave no display number (see {log_path})")
-                number += chunk
-        finally:
-            os.close(read_end)
-        self.name = ":" + number.decode().strip()
-
-    def stop(self):
-        processes.stop(self.process)
+def start_virtual_display(log_path, timeout=15):
+    """Starts Xvfb (stopped with the harness's other processes) and returns its display name, e.g. ":5"."""
+    read_end, write_end = os.pipe()
+    with open(log_path, "wb") as log:
+        processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                        pass_fds=(write_end,), stdout=log, stderr=log)
+    os.close(write_end)
+    number = b""
+    try:
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], timeout)
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                raise RuntimeError(f"Xvfb gave no display number (see {log_path})")
+            number += chunk
+    finally:
+        os.close(read_end)
+    return ":" + number.decode().strip()

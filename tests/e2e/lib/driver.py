@@ -79,10 +79,6 @@ class Driver:
                 selected = int(fields[1])
         return entries, selected
 
-    def boxes(self):
-        """[(caption, text)] of the program's open message boxes."""
-        return [_box(line) for line in self.ok("boxes")]
-
     def wait_box(self, caption, timeout_ms=15000):
         """The text of the box with this caption, or None if none came in time."""
         code, lines = self.run("wait-box", caption, timeout_ms, wait_ms=timeout_ms)

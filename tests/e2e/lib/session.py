@@ -1,10 +1,9 @@
 """One end-to-end session: a virtual display, the Wine prefix, the driver, and the program runs on it."""
 
 import contextlib
-import os
 
 from . import paths, processes
-from .display import VirtualDisplay
+from .display import start_virtual_display
 from .driver import Driver
 from .program import Program
 from .screen import ClientView, Screenshot
@@ -18,13 +17,13 @@ ONE_PORT = ("Communications Port (COM1)",)
 class Session:
     def __init__(self, out_dir, use_display=None):
         """`use_display`: an X display to show the program on; None starts a private Xvfb."""
+        self.prefix = None
+        processes.install_cleanup(extra=self.close)
         self.out_dir = out_dir
         self.log_dir = out_dir / "logs"
         self.log_dir.mkdir(parents=True, exist_ok=True)
-        self.xvfb = None if use_display else VirtualDisplay(self.log_dir / "xvfb.log")
-        self.display = use_display or self.xvfb.name
+        self.display = use_display or start_virtual_display(self.log_dir / "xvfb.log")
         self.prefix = WinePrefix(self.display, self.log_dir)
-        processes.install_cleanup(extra=self.close)
         self.prefix.ensure()
         self.driver = Driver(self.prefix)
         self.runs = 0
@@ -64,8 +63,7 @@ class Session:
         return views[-1]
 
     def close(self):
-        processes.stop_all()
-        if os.path.isdir(self.prefix.path):
+        """Ends every Wine process of the prefix, then everything else we started (Xvfb, ecu-sim)."""
+        if self.prefix and self.prefix.path.is_dir():
             self.prefix.run("wineserver", "-k", timeout=30, check=False)
-        if self.xvfb:
-            self.xvfb.stop()
+        processes.stop_all()

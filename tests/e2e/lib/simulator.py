@@ -23,18 +23,12 @@ class EcuSim:
 
     def received(self):
         """The bytes the program sent, in order, as the transcript's rx lines record them."""
-        return self._bytes("rx")
-
-    def sent(self):
-        return self._bytes("tx")
-
-    def _bytes(self, direction):
         if not self.transcript_path.exists():
             return []
         found = []
         for line in self.transcript_path.read_text(errors="replace").splitlines():
             fields = line.split()
-            if len(fields) == 3 and fields[1] == direction:
+            if len(fields) == 3 and fields[1] == "rx":
                 found.append(int(fields[2], 16))
         return found
 
