@@ -26,7 +26,8 @@ class EcuSim:
         if not self.transcript_path.exists():
             return []
         found = []
-        for line in self.transcript_path.read_text(errors="replace").splitlines():
+        text = self.transcript_path.read_text(errors="replace")
+        for line in text[:text.rfind("\n") + 1].splitlines():  # a line still being written waits
             fields = line.split()
             if len(fields) == 3 and fields[1] == "rx":
                 found.append(int(fields[2], 16))
