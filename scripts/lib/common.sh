@@ -1,9 +1,10 @@
 # Shared by scripts/test and scripts/run: the packages the builds and the end-to-end harness need, and
-# the three builds. Source it; it sets REPO and defines functions only.
+# the builds. Source it; it sets REPO and defines functions only.
 
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-PACKAGES=(cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64 mingw-w64
+PACKAGES=(cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686
+          mingw-w64
           wine wine64 xvfb imagemagick python3)
 BUILD_TIMEOUT=1800
 APT_TIMEOUT=1800
@@ -35,5 +36,10 @@ build_native() { configure_and_build build/native "${1:-}" -DCMAKE_BUILD_TYPE=De
 build_asan() { configure_and_build build/asan "${1:-}" -DCMAKE_BUILD_TYPE=Debug -DECU_SANITIZE=ON; }
 build_win64() {
     configure_and_build build/win64 "${1:-}" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release
+}
+# The same program for 32-bit Windows machines; built, not run by the end-to-end suite.
+build_win32() {
+    configure_and_build build/win32 ecu-monitor -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-i686.cmake" \
         -DCMAKE_BUILD_TYPE=Release
 }
