@@ -2,6 +2,15 @@
 
 namespace {
 
+// Every DCB field that LineSettings mirrors, under the name both records share.
+// clang-format off
+#define LINE_SETTINGS_FIELDS(X)                                                                   \
+    X(BaudRate) X(fBinary) X(fParity) X(fOutxCtsFlow) X(fOutxDsrFlow) X(fDtrControl)              \
+    X(fDsrSensitivity) X(fTXContinueOnXoff) X(fOutX) X(fInX) X(fErrorChar) X(fNull)               \
+    X(fRtsControl) X(fAbortOnError) X(XonLim) X(XoffLim) X(ByteSize) X(Parity) X(StopBits)        \
+    X(XonChar) X(XoffChar) X(ErrorChar) X(EofChar) X(EvtChar)
+// clang-format on
+
 std::string systemErrorText(DWORD code) {
     char* buffer = nullptr;
     FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code,
@@ -30,60 +39,18 @@ bool Win32SerialLine::getCommState(LineSettings& s) {
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(portHandle_, &dcb)) return false;
     driverState_ = dcb;
-    s.BaudRate = dcb.BaudRate;
-    s.fBinary = dcb.fBinary;
-    s.fParity = dcb.fParity;
-    s.fOutxCtsFlow = dcb.fOutxCtsFlow;
-    s.fOutxDsrFlow = dcb.fOutxDsrFlow;
-    s.fDtrControl = std::uint8_t(dcb.fDtrControl);
-    s.fDsrSensitivity = dcb.fDsrSensitivity;
-    s.fTXContinueOnXoff = dcb.fTXContinueOnXoff;
-    s.fOutX = dcb.fOutX;
-    s.fInX = dcb.fInX;
-    s.fErrorChar = dcb.fErrorChar;
-    s.fNull = dcb.fNull;
-    s.fRtsControl = std::uint8_t(dcb.fRtsControl);
-    s.fAbortOnError = dcb.fAbortOnError;
-    s.XonLim = dcb.XonLim;
-    s.XoffLim = dcb.XoffLim;
-    s.ByteSize = dcb.ByteSize;
-    s.Parity = dcb.Parity;
-    s.StopBits = dcb.StopBits;
-    s.XonChar = dcb.XonChar;
-    s.XoffChar = dcb.XoffChar;
-    s.ErrorChar = dcb.ErrorChar;
-    s.EofChar = dcb.EofChar;
-    s.EvtChar = dcb.EvtChar;
+#define COPY_FROM_DCB(field) s.field = static_cast<decltype(s.field)>(dcb.field);
+    LINE_SETTINGS_FIELDS(COPY_FROM_DCB)
+#undef COPY_FROM_DCB
     return true;
 }
 
 bool Win32SerialLine::setCommState(const LineSettings& s) {
     DCB dcb = driverState_;
     dcb.DCBlength = sizeof dcb;
-    dcb.BaudRate = s.BaudRate;
-    dcb.fBinary = s.fBinary;
-    dcb.fParity = s.fParity;
-    dcb.fOutxCtsFlow = s.fOutxCtsFlow;
-    dcb.fOutxDsrFlow = s.fOutxDsrFlow;
-    dcb.fDtrControl = s.fDtrControl;
-    dcb.fDsrSensitivity = s.fDsrSensitivity;
-    dcb.fTXContinueOnXoff = s.fTXContinueOnXoff;
-    dcb.fOutX = s.fOutX;
-    dcb.fInX = s.fInX;
-    dcb.fErrorChar = s.fErrorChar;
-    dcb.fNull = s.fNull;
-    dcb.fRtsControl = s.fRtsControl;
-    dcb.fAbortOnError = s.fAbortOnError;
-    dcb.XonLim = s.XonLim;
-    dcb.XoffLim = s.XoffLim;
-    dcb.ByteSize = s.ByteSize;
-    dcb.Parity = s.Parity;
-    dcb.StopBits = s.StopBits;
-    dcb.XonChar = s.XonChar;
-    dcb.XoffChar = s.XoffChar;
-    dcb.ErrorChar = s.ErrorChar;
-    dcb.EofChar = s.EofChar;
-    dcb.EvtChar = s.EvtChar;
+#define COPY_TO_DCB(field) dcb.field = s.field;
+    LINE_SETTINGS_FIELDS(COPY_TO_DCB)
+#undef COPY_TO_DCB
     return SetCommState(portHandle_, &dcb);
 }
 
