@@ -189,6 +189,15 @@ TEST_F(SerialLinkTest, PickingAPortClosesTheOldOneAndOpensTheNewPath) {
     EXPECT_EQ(line.appliedSettings[0].BaudRate, 7680u);
 }
 
+TEST_F(SerialLinkTest, AnEntryLongerThanAnyFixedBufferIsReadWhole) {
+    // A driver's friendly name may run past the 1023 characters a fixed buffer would hold.
+    showEntries({kPrompt, std::string(3000, 'x') + " (COM9)"}, 1);
+
+    selectPort(ctx);
+
+    EXPECT_EQ(line.openedPaths, (std::vector<std::string>{"\\\\.\\COM9"}));
+}
+
 TEST_F(SerialLinkTest, PickingTheSamePortAgainReopensItAndAppliesTheSettingsAfresh) {
     showEntries({kPrompt, "Communications Port (COM1)"}, 1);
     selectPort(ctx);
