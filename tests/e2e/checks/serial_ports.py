@@ -7,6 +7,8 @@ from checks.common import NA, check_exit, require_window
 PROMPT = "Select serial port"
 COM1 = "Communications Port (COM1)"
 UNMAPPED = "Communications Port (COM7)"  # listed, but nothing behind COM7
+# A friendly name longer than the 1023 characters a fixed text buffer would hold.
+LONG_NAME = "Communications Port " + "x" * 1500 + " (COM1)"
 FIRST_REQUESTS = [0x01, 0x02, 0x03]
 
 OPEN_ERROR_TEXT = "There's an issue with the serial port; I can't find it!\nI'm going to have to shut down now."
@@ -14,18 +16,26 @@ NO_PORT_CAPTION = "Tarvik ECU monitor - Port Error"
 NO_PORT_TEXT = "I'm sorry - I can't find any serial or USB ports. Please attach one and restart the program."
 
 
-def port_list_and_open(results, session):
-    with session.launched(sim_options=["--scenario", "fixed"]) as (program, sim):
-        require_window(results, session, "COM1 listed")
+def listed_port_opens(results, session, name, port_name):
+    with session.launched(ports=(port_name,), sim_options=["--scenario", "fixed"]) as (program, sim):
+        require_window(results, session, name)
         entries, selected = session.driver.port_entries()
-        results.equal("COM1 listed: port list entries", entries, [PROMPT, COM1])
-        results.equal("COM1 listed: prompt selected", selected, 0)
+        results.equal(f"{name}: port list entries", entries, [PROMPT, port_name])
+        results.equal(f"{name}: prompt selected", selected, 0)
         session.driver.select_port(1)
         session.driver.command(NA)
         poll(lambda: sim.received()[:3] == FIRST_REQUESTS, 15)
-        results.equal("COM1 chosen, 16V NA: first requests reach ecu-sim", sim.received()[:3], FIRST_REQUESTS)
+        results.equal(f"{name}, chosen, 16V NA: first requests reach ecu-sim", sim.received()[:3], FIRST_REQUESTS)
         session.driver.close()
-        check_exit(results, program, "COM1 listed")
+        check_exit(results, program, name)
+
+
+def port_list_and_open(results, session):
+    listed_port_opens(results, session, "COM1 listed", COM1)
+
+
+def long_port_name(results, session):
+    listed_port_opens(results, session, "COM1 under a 1500-character name", LONG_NAME)
 
 
 def answer(results, session, name, caption, text_matches):
@@ -52,5 +62,5 @@ def no_port(results, session):
         check_exit(results, program, "no port")
 
 
-GROUPS = (("port list and opening", port_list_and_open), ("port that cannot be opened", port_cannot_open),
-          ("no port", no_port))
+GROUPS = (("port list and opening", port_list_and_open), ("long port name", long_port_name),
+          ("port that cannot be opened", port_cannot_open), ("no port", no_port))
