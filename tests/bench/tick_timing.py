@@ -24,7 +24,6 @@ EXCHANGES_PER_TICK = 15
 PAUSE_MS = 10
 LINE_MS_PER_EXCHANGE = 3 * 10 * 1000 / 7680
 FIRST_REQUEST, LAST_REQUEST = 0x01, 0x11
-NA_COMMAND = 40002
 
 
 def request_spans(transcript_path):
@@ -50,8 +49,7 @@ def main():
     try:
         with session.launched(sim_options=["--scenario", "fixed"]) as (_, sim):
             session.driver.wait_window()
-            session.driver.select_port(1)
-            session.driver.command(NA_COMMAND)
+            session.driver.start_polling()
             if not poll(lambda: len(request_spans(sim.transcript_path)) > wanted, timeout=wanted * 1.5 + 20):
                 print("fewer ticks than asked for arrived; see", sim.transcript_path)
                 return 1

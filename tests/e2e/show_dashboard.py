@@ -15,7 +15,6 @@ from lib.session import Session  # noqa: E402
 OUT_DIR = paths.WIN64_BUILD / "run"
 SHOTS = 5
 SHOT_INTERVAL_SECONDS = 3
-COMMAND_16V_NA = 40002
 
 
 def main():
@@ -26,8 +25,7 @@ def main():
         if not session.driver.wait_window():
             print("the dashboard window did not appear", file=sys.stderr)
             return 1
-        session.driver.select_port(1)
-        session.driver.command(COMMAND_16V_NA)
+        session.driver.start_polling()
         if display:
             print("dashboard running on", display, "- close its window to end")
             return program.exit_code(timeout=None)

@@ -2,8 +2,6 @@
 
 TITLE = "Tarvik ECU Monitor 409.1 kkl v0.4"
 EXIT_SECONDS = 20
-NA = 40002
-TURBO = 40003
 
 
 def require_window(results, session, name):

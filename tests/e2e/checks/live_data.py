@@ -3,7 +3,7 @@
 from lib import dashboard
 from lib.wait import poll
 
-from checks.common import EXIT_SECONDS, NA, TITLE, check_exit, require_window
+from checks.common import EXIT_SECONDS, TITLE, check_exit, require_window
 
 REQUESTS_OF_A_TICK = [0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0C, 0x0D, 0x0F, 0x10, 0x11]
 SILENT_TICK_SECONDS = 15 * 0.51 + 1  # every exchange waits out its 500 ms read time-out
@@ -65,8 +65,7 @@ def check_screen(results, session, name, probes, timeout):
 def start_polling(results, session, name):
     """With the window up, COM1 chosen and 16V NA on."""
     require_window(results, session, name)
-    session.driver.select_port(1)
-    session.driver.command(NA)
+    session.driver.start_polling()
 
 
 def fixed_values(results, session):

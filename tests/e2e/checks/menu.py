@@ -1,8 +1,9 @@
 """The menu bar from the program's resources, and the engine-variant commands."""
 
 from lib import dashboard, paths
+from lib.driver import ENGINE_16V_NA as NA, ENGINE_16V_TURBO as TURBO
 
-from checks.common import NA, TITLE, TURBO, check_exit, require_window
+from checks.common import TITLE, check_exit, require_window
 from checks.main_window import painted_view
 
 

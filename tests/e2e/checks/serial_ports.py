@@ -2,7 +2,7 @@
 
 from lib.wait import poll
 
-from checks.common import NA, check_exit, require_window
+from checks.common import check_exit, require_window
 
 PROMPT = "Select serial port"
 COM1 = "Communications Port (COM1)"
@@ -22,8 +22,7 @@ def listed_port_opens(results, session, name, port_name):
         entries, selected = session.driver.port_entries()
         results.equal(f"{name}: port list entries", entries, [PROMPT, port_name])
         results.equal(f"{name}: prompt selected", selected, 0)
-        session.driver.select_port(1)
-        session.driver.command(NA)
+        session.driver.start_polling()
         poll(lambda: sim.received()[:3] == FIRST_REQUESTS, 15)
         results.equal(f"{name}, chosen, 16V NA: first requests reach ecu-sim", sim.received()[:3], FIRST_REQUESTS)
         session.driver.close()

@@ -8,6 +8,8 @@ from .wait import poll
 
 MARGIN_SECONDS = 20  # start-up of a Wine process on top of the driver's own wait
 HANDLER_WAIT_MS = 15000  # the driver's bound for a sent message that runs a handler
+ENGINE_16V_NA = 40002
+ENGINE_16V_TURBO = 40003
 
 
 class DriverError(RuntimeError):
@@ -67,6 +69,11 @@ class Driver:
 
     def select_port(self, index):
         self.ok("select-port", index)
+
+    def start_polling(self, engine_command=ENGINE_16V_NA):
+        """Picks the first listed port and an engine variant, as a user starting to watch the engine would."""
+        self.select_port(1)
+        self.command(engine_command)
 
     def port_entries(self):
         """(entry texts, selected index)"""
