@@ -25,7 +25,6 @@ class WindowServices {
     // Shows a message box and returns the button the user chose.
     virtual int messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) = 0;
     virtual void setTitle(const char* title) = 0;
-    virtual void checkMenuItem(int commandId, bool checked) = 0;
     // Invalidates the whole client area without erasing and paints it before returning.
     virtual void repaintNow() = 0;
     // Runs the destroy handling at once (WM_DESTROY sent to the main window).

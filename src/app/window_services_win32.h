@@ -15,7 +15,6 @@ class Win32WindowServices : public WindowServices {
 
     int messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) override;
     void setTitle(const char* title) override;
-    void checkMenuItem(int commandId, bool checked) override;
     void repaintNow() override;
     void requestEnd() override;
     void postQuit(int exitCode) override;

@@ -74,7 +74,6 @@ class QuietWindow : public WindowServices {
 
     int messageBox(BoxOwner, const char*, const char*, unsigned) override { return kAnswerOk; }
     void setTitle(const char*) override {}
-    void checkMenuItem(int, bool) override {}
     void repaintNow() override { ++repaints; }
     void requestEnd() override {}
     void postQuit(int) override {}

@@ -34,8 +34,10 @@ PanelView panelOf(const RecordingCanvas& canvas) {
     PanelView view;
     for (const LampPlace& at : kLampPlaces) {
         const auto texts = canvas.textsAt(at.left + 10, at.top + 15);
-        view.texts.push_back(texts.size() == 1 ? std::string(texts[0])
-                                               : "<" + std::to_string(texts.size()) + ">");
+        // Anything but one text shows as the count found, e.g. <0>.
+        view.texts.push_back(texts.size() == 1
+                                 ? std::string(texts[0])
+                                 : std::string("<").append(std::to_string(texts.size())).append(">"));
         const auto shapes = canvas.roundRectsAt(at.left, at.top, at.left + 180, at.top + 20);
         view.lit.push_back(std::any_of(shapes.begin(), shapes.end(), [](const CanvasCall& c) {
             return c.brush == HeldBrush::Red && c.args[4] == 20 && c.args[5] == 20;

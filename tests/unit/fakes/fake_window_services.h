@@ -21,7 +21,6 @@ public:
     std::deque<int> boxAnswers;
     std::vector<RecordedBox> boxes;
     std::vector<std::string> titles;
-    std::vector<std::pair<int, bool>> menuChecks;
     int repaints = 0;
     int endRequests = 0;
     std::vector<int> quits;
@@ -51,7 +50,6 @@ public:
         titles.push_back(title);
         events.push_back(std::string("title:") + title);
     }
-    void checkMenuItem(int commandId, bool checked) override { menuChecks.emplace_back(commandId, checked); }
     void repaintNow() override {
         ++repaints;
         events.push_back("repaint");
