@@ -20,8 +20,8 @@ ensure_packages() {
     local as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
     export DEBIAN_FRONTEND=noninteractive
-    timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get update </dev/null &&
-        timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get install -y "${missing[@]}" </dev/null
+    timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 update </dev/null &&
+        timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y "${missing[@]}" </dev/null
 }
 
 # configure_and_build <build dir> <target or ""> [cmake options...]

@@ -19,8 +19,6 @@ struct AppState {
     char portPath[12] = {};
     LineSettings lineSettings;
     PortTimeouts portTimeouts;
-    std::uint32_t bytesWritten = 0;
-    std::uint32_t bytesRead = 0;
 
     RawRegisters rawRegisters;
     FaultBytes faultBytes;

@@ -1,8 +1,8 @@
 #include "app/command_dispatch.h"
 
 #include "app/engine_commands.h"
+#include "app/port_list.h"
 #include "res/resource_ids.h"
-#include "serial/port_list.h"
 
 namespace {
 
@@ -29,6 +29,15 @@ constexpr CommandHandler kCommandHandlers[] = {
 
 }  // namespace
 
+void runCommand(Context& ctx, int id) {
+    for (const CommandHandler& handler : kCommandHandlers) {
+        if (handler.id == id) {
+            handler.run(ctx);
+            return;
+        }
+    }
+}
+
 void dispatchCommand(Context& ctx, std::uintptr_t wParam) {
     const std::uintptr_t notification = (wParam >> 16) & 0xFFFF;
     const std::uintptr_t controlId = wParam & 0xFFFF;
@@ -38,11 +47,5 @@ void dispatchCommand(Context& ctx, std::uintptr_t wParam) {
     // wParam with a notification code in its high word.
     const std::uintptr_t commandNumber = wParam - IDM_FIRST_COMMAND;
     if (commandNumber > IDM_LAST_COMMAND - IDM_FIRST_COMMAND) return;
-    const int id = int(IDM_FIRST_COMMAND + commandNumber);
-    for (const CommandHandler& handler : kCommandHandlers) {
-        if (handler.id == id) {
-            handler.run(ctx);
-            return;
-        }
-    }
+    runCommand(ctx, int(IDM_FIRST_COMMAND + commandNumber));
 }

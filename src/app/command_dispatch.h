@@ -5,6 +5,9 @@
 
 #include "app/context.h"
 
+// Runs window command `id`; an id with no handler does nothing.
+void runCommand(Context& ctx, int id);
+
 // `wParam` is the message's whole wParam. Only a wParam whose high word is 0 can name a command, so a
 // control notification (high word 1 or more) never runs one.
 void dispatchCommand(Context& ctx, std::uintptr_t wParam);

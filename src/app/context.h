@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/window_services.h"
 #include "serial/device_list.h"
+#include "serial/register_exchange.h"
 #include "serial/serial_line.h"
 
 struct Context {
@@ -11,4 +12,6 @@ struct Context {
     SerialLine& line;
     WindowServices& window;
     DeviceList& devices;
+    // Hears of every register exchange, to flash the activity lamp.
+    ExchangeObserver& activity;
 };

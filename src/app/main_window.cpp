@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
-#include "ecu16v/poll_tick.h"
-#include "serial/port_list.h"
+#include "app/poll_tick.h"
+#include "app/port_list.h"
 
 namespace {
 constexpr std::int32_t kEcuBaudRate = 7680;

@@ -6,24 +6,20 @@
 
 #include "display/canvas.h"
 
-// Message box styles and answers, with the values MessageBoxA uses.
-constexpr unsigned kBoxOk = 0x00;
-constexpr unsigned kBoxYesNo = 0x04;
-constexpr unsigned kBoxIconError = 0x10;
-constexpr unsigned kBoxIconQuestion = 0x20;
-constexpr unsigned kBoxIconInformation = 0x40;
-constexpr int kAnswerOk = 1;
-constexpr int kAnswerYes = 6;
-constexpr int kAnswerNo = 7;
-
+// A message box: who owns it (an owned box disables the main window while it is open), its buttons and
+// its icon, and the button the user closed it with.
 enum class BoxOwner { None, MainWindow };
+enum class BoxButtons { Ok, YesNo };
+enum class BoxIcon { None, Error, Question, Information };
+enum class BoxAnswer { Ok, Yes, No };
 
 class WindowServices {
   public:
     virtual ~WindowServices() = default;
 
     // Shows a message box and returns the button the user chose.
-    virtual int messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) = 0;
+    virtual BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
+                                 BoxIcon icon) = 0;
     virtual void setTitle(const char* title) = 0;
     // Invalidates the whole client area without erasing and paints it before returning.
     virtual void repaintNow() = 0;

@@ -10,8 +10,36 @@ constexpr UINT kPollPeriodMs = 500;
 Win32WindowServices::Win32WindowServices(HINSTANCE& instance, const BrushSet& brushes)
     : instance_(instance), canvases_{{nullptr, brushes}, {nullptr, brushes}} {}
 
-int Win32WindowServices::messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) {
-    return MessageBoxA(owner == BoxOwner::MainWindow ? window_ : nullptr, text, caption, style);
+UINT messageBoxStyle(BoxButtons buttons, BoxIcon icon) {
+    const UINT buttonBits = buttons == BoxButtons::YesNo ? MB_YESNO : MB_OK;
+    switch (icon) {
+        case BoxIcon::Error:
+            return buttonBits | MB_ICONERROR;
+        case BoxIcon::Question:
+            return buttonBits | MB_ICONQUESTION;
+        case BoxIcon::Information:
+            return buttonBits | MB_ICONINFORMATION;
+        case BoxIcon::None:
+            break;
+    }
+    return buttonBits;
+}
+
+BoxAnswer boxAnswerOf(int result) {
+    switch (result) {
+        case IDYES:
+            return BoxAnswer::Yes;
+        case IDNO:
+            return BoxAnswer::No;
+        default:
+            return BoxAnswer::Ok;
+    }
+}
+
+BoxAnswer Win32WindowServices::messageBox(BoxOwner owner, const char* text, const char* caption,
+                                          BoxButtons buttons, BoxIcon icon) {
+    return boxAnswerOf(MessageBoxA(owner == BoxOwner::MainWindow ? window_ : nullptr, text, caption,
+                                   messageBoxStyle(buttons, icon)));
 }
 
 void Win32WindowServices::setTitle(const char* title) {

@@ -6,6 +6,10 @@
 #include "app/window_services.h"
 #include "display/canvas_win32.h"
 
+// MessageBoxA's style bits for a box of ours, and our answer for MessageBoxA's result.
+UINT messageBoxStyle(BoxButtons buttons, BoxIcon icon);
+BoxAnswer boxAnswerOf(int result);
+
 class Win32WindowServices : public WindowServices {
   public:
     Win32WindowServices(HINSTANCE& instance, const BrushSet& brushes);
@@ -13,7 +17,8 @@ class Win32WindowServices : public WindowServices {
     // The window the services act on; set from the window procedure's own handle during creation.
     void attach(HWND window) { window_ = window; }
 
-    int messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) override;
+    BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
+                         BoxIcon icon) override;
     void setTitle(const char* title) override;
     void repaintNow() override;
     void requestEnd() override;

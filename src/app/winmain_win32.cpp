@@ -2,6 +2,7 @@
 // message loop; every message is forwarded to the portable handlers.
 #include <windows.h>
 
+#include "app/activity_lamp.h"
 #include "app/command_dispatch.h"
 #include "app/main_window.h"
 #include "app/window_services_win32.h"
@@ -20,7 +21,8 @@ BrushSet brushes;
 Win32SerialLine serialLine;
 Win32DeviceList deviceList;
 Win32WindowServices windowServices(appInstance, brushes);
-Context context{app, serialLine, windowServices, deviceList};
+ActivityLamp activityLamp(windowServices);
+Context context{app, serialLine, windowServices, deviceList, activityLamp};
 
 constexpr int kWindowWidth = 630;
 constexpr int kWindowHeight = 585;

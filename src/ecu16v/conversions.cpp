@@ -20,9 +20,8 @@ constexpr std::uint8_t kThrottleLowRangeEnd = 170;
 }  // namespace
 
 // Each value is worked out in double precision in the order written and stored as the nearest float.
-void convertLiveValues(AppState& app) {
-    const RawRegisters& raw = app.rawRegisters;
-    LiveValues& live = app.liveValues;
+LiveValues convertLiveValues(const RawRegisters& raw, PressureSensor sensor) {
+    LiveValues live;
 
     std::uint16_t speedPeriod = raw.speedPeriod();
     live.revs = speedPeriod == 0 ? 0.0f : float(30000000.0 / speedPeriod);
@@ -33,7 +32,7 @@ void convertLiveValues(AppState& app) {
 
     live.advance = float(raw.advanceRaw / 4.0);
 
-    const PressureScale& scale = app.engineType == Engine16vNa ? kNaPressure : kTurboPressure;
+    const PressureScale& scale = sensor == PressureSensor::Na ? kNaPressure : kTurboPressure;
     live.pressure = float((raw.pressureRaw * scale.slope + scale.offset) * 4.0 / 3.0);
 
     live.airTemp = float(temperatureTable[raw.airTempRaw]);
@@ -45,4 +44,5 @@ void convertLiveValues(AppState& app) {
     live.volts = float(raw.voltsRaw * 0.0628);
     live.injectionTiming = float(720.0 - (raw.injectionTimingRaw * 90.0 / 4.0));
     live.vae = float(raw.vaeRaw * 100.0 / 255.0);
+    return live;
 }

@@ -1,7 +1,10 @@
 // The ten engineering values of the dashboard, from the raw 16V register bytes.
 #pragma once
 
-#include "app/app_state.h"
+#include "ecu16v/engine_data.h"
 
-// Computes app.liveValues from app.rawRegisters; the pressure sensor's scale follows app.engineType.
-void convertLiveValues(AppState& app);
+// The manifold pressure sensor fitted: the NA engine's, or the Turbo engine's with twice the range.
+enum class PressureSensor { Na, Turbo };
+
+// Works out each value in double precision and stores the nearest float.
+LiveValues convertLiveValues(const RawRegisters& raw, PressureSensor sensor);

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "serial/register_exchange.h"
-
 namespace {
 
 // Where a live register's byte is kept: in RawRegisters, or for the fault registers in FaultBytes.
@@ -32,15 +30,15 @@ constexpr LiveRegister kLiveRegisters[] = {
     {17, nullptr, &FaultBytes::fault3},
 };
 
-std::uint8_t& keptByte(AppState& app, const LiveRegister& reg) {
-    return reg.rawByte != nullptr ? app.rawRegisters.*reg.rawByte : app.faultBytes.*reg.faultByte;
+std::uint8_t& keptByte(RawRegisters& raw, FaultBytes& faults, const LiveRegister& reg) {
+    return reg.rawByte != nullptr ? raw.*reg.rawByte : faults.*reg.faultByte;
 }
 
 }  // namespace
 
-void readLiveRegisters(Context& ctx) {
+void readLiveRegisters(SerialLine& line, ExchangeObserver& activity, RawRegisters& raw, FaultBytes& faults) {
     for (const LiveRegister& reg : kLiveRegisters) {
-        std::uint8_t& kept = keptByte(ctx.app, reg);
-        kept = readRegister(ctx, reg.number, kept);
+        std::uint8_t& kept = keptByte(raw, faults, reg);
+        kept = readRegister(line, activity, reg.number, kept);
     }
 }

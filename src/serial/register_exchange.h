@@ -3,9 +3,21 @@
 
 #include <cstdint>
 
-#include "app/context.h"
+#include "serial/serial_line.h"
+
+// Told when an exchange starts and when it ends, so the window can show the line's activity.
+class ExchangeObserver {
+  public:
+    virtual void exchangeStarted() = 0;
+    virtual void exchangeEnded() = 0;
+
+  protected:
+    ~ExchangeObserver() = default;
+};
 
 // Sends `request` and returns the ECU's answer, or `fallback` when no answer arrived within the read
-// time-out. Never reports an error: what a missing answer means is set by the caller's fallback. Flashes
-// the activity lamp in the window's top-left corner while it runs.
-std::uint8_t readRegister(Context& ctx, std::uint8_t request, std::uint8_t fallback);
+// time-out. Never reports an error: what a missing answer means is set by the caller's fallback. The
+// observer hears of the exchange after the receive buffer is purged and before the request goes out, and
+// again once the answer has been read.
+std::uint8_t readRegister(SerialLine& line, ExchangeObserver& activity, std::uint8_t request,
+                          std::uint8_t fallback);

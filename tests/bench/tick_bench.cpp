@@ -8,13 +8,14 @@
 #include <new>
 #include <string>
 
+#include "app/activity_lamp.h"
 #include "app/context.h"
+#include "app/poll_tick.h"
+#include "app/port_open.h"
 #include "display/dashboard.h"
 #include "ecu16v/conversions.h"
-#include "ecu16v/poll_tick.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/scripted_serial_line.h"
-#include "serial/port_open.h"
 
 // Every allocation in the process is counted, so a benchmark can show that its loop allocates nothing.
 namespace {
@@ -72,7 +73,9 @@ class QuietWindow : public WindowServices {
     CountingCanvas canvas;
     int repaints = 0;
 
-    int messageBox(BoxOwner, const char*, const char*, unsigned) override { return kAnswerOk; }
+    BoxAnswer messageBox(BoxOwner, const char*, const char*, BoxButtons, BoxIcon) override {
+        return BoxAnswer::Ok;
+    }
     void setTitle(const char*) override {}
     void repaintNow() override { ++repaints; }
     void requestEnd() override {}
@@ -100,7 +103,7 @@ void BM_ConvertAndRedrawPointers(benchmark::State& state) {
         ++step;
         app.rawRegisters =
             RawRegisters{step, step, step, step, step, step, step, step, step, step, step, step};
-        convertLiveValues(app);
+        app.liveValues = convertLiveValues(app.rawRegisters, PressureSensor::Na);
         redrawPointers(canvas, app.gauges, app.liveValues);
     }
     reportAllocations(state, before);
@@ -115,7 +118,8 @@ void BM_PollTick16v(benchmark::State& state) {
     ScriptedSerialLine line;
     QuietWindow window;
     FakeDeviceList devices;
-    Context ctx{app, line, window, devices};
+    ActivityLamp lamp{window};
+    Context ctx{app, line, window, devices, lamp};
     std::strcpy(app.portPath, "\\\\.\\COM1");
     openPort(ctx, 7680);
     for (int reg = 1; reg <= 17; ++reg) line.answers[reg] = std::uint8_t(reg * 13);

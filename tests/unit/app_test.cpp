@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/activity_lamp.h"
 #include "app/command_dispatch.h"
 #include "app/main_window.h"
 #include "fakes/fake_device_list.h"
@@ -17,7 +18,8 @@ struct Shell {
     ScriptedSerialLine line;
     FakeWindowServices window;
     FakeDeviceList devices;
-    Context ctx{app, line, window, devices};
+    ActivityLamp lamp{window};
+    Context ctx{app, line, window, devices, lamp};
 
     Shell() { devices.devices = {{DeviceEntry::Found, "Communications Port (COM1)"}}; }
 };

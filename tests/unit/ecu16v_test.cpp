@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/activity_lamp.h"
 #include "app/context.h"
+#include "app/poll_tick.h"
+#include "app/port_open.h"
 #include "ecu16v/conversions.h"
 #include "ecu16v/live_registers.h"
-#include "ecu16v/poll_tick.h"
 #include "ecu16v/temperature_table.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
-#include "serial/port_open.h"
 
 namespace {
 
@@ -117,14 +118,11 @@ TEST(ConvertLiveValues, ComputesEachValueInDoubleAndStoresTheNearestFloat) {
     };
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        AppState app;
-        app.rawRegisters = c.raw;
-        app.engineType = c.engineType;
+        const LiveValues live = convertLiveValues(
+            c.raw, c.engineType == Engine16vNa ? PressureSensor::Na : PressureSensor::Turbo);
 
-        convertLiveValues(app);
-
-        EXPECT_EQ(app.liveValues.*c.value, float(c.written));
-        EXPECT_FLOAT_EQ(app.liveValues.*c.value, float(c.documented));
+        EXPECT_EQ(live.*c.value, float(c.written));
+        EXPECT_FLOAT_EQ(live.*c.value, float(c.documented));
     }
 }
 
@@ -158,7 +156,8 @@ struct LiveDataTest : ::testing::Test {
     ScriptedSerialLine line;
     FakeWindowServices window;
     FakeDeviceList devices;
-    Context ctx{app, line, window, devices};
+    ActivityLamp lamp{window};
+    Context ctx{app, line, window, devices, lamp};
 
     void openLine() {
         std::strcpy(app.portPath, "\\\\.\\COM1");
@@ -175,7 +174,7 @@ TEST_F(LiveDataTest, ReadsTheFifteenRegistersInOrderIntoTheirBytes) {
     openLine();
     for (const KeptRegister& reg : kKeptRegisters) line.answers[reg.number] = answerTo(reg.number);
 
-    readLiveRegisters(ctx);
+    readLiveRegisters(line, lamp, app.rawRegisters, app.faultBytes);
 
     std::vector<std::uint8_t> requests;
     for (const KeptRegister& reg : kKeptRegisters) requests.push_back(reg.number);
@@ -193,7 +192,7 @@ TEST_F(LiveDataTest, EachRegisterThatDoesNotAnswerKeepsItsOwnPreviousByte) {
         line.answers = {};
         line.answers[answering.number] = answerTo(answering.number);
 
-        readLiveRegisters(ctx);
+        readLiveRegisters(line, lamp, app.rawRegisters, app.faultBytes);
 
         for (const KeptRegister& reg : kKeptRegisters) {
             std::uint8_t expected =
@@ -226,7 +225,8 @@ TEST_F(LiveDataTest, AFirstTickWithoutAnAnswerGivesTheValuesOfRawZero) {
         AppState freshApp;
         ScriptedSerialLine noPort;
         FakeWindowServices freshWindow;
-        Context fresh{freshApp, noPort, freshWindow, devices};
+        ActivityLamp freshLamp{freshWindow};
+        Context fresh{freshApp, noPort, freshWindow, devices, freshLamp};
         freshApp.engineType = first.engineType;
 
         pollTick(fresh);

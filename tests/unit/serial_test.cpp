@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/activity_lamp.h"
 #include "app/context.h"
+#include "app/port_list.h"
+#include "app/port_open.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
-#include "serial/port_list.h"
 #include "serial/port_name.h"
-#include "serial/port_open.h"
 #include "serial/register_exchange.h"
 
 namespace {
@@ -31,7 +32,8 @@ struct SerialLinkTest : ::testing::Test {
     ScriptedSerialLine line;
     FakeWindowServices window;
     FakeDeviceList devices;
-    Context ctx{app, line, window, devices};
+    ActivityLamp lamp{window};
+    Context ctx{app, line, window, devices, lamp};
 
     SerialLinkTest() { app.baudRate = 7680; }
 
@@ -150,7 +152,8 @@ TEST_F(SerialLinkTest, FillPortListFollowsWhatTheSystemReports) {
         FakeDeviceList freshDevices;
         freshDevices.openSucceeds = c.listAvailable;
         freshDevices.devices = c.devices;
-        Context fresh{freshApp, freshLine, freshWindow, freshDevices};
+        ActivityLamp freshLamp{freshWindow};
+        Context fresh{freshApp, freshLine, freshWindow, freshDevices, freshLamp};
 
         EXPECT_EQ(fillPortList(fresh), c.result);
 
@@ -169,7 +172,8 @@ TEST_F(SerialLinkTest, FillPortListFollowsWhatTheSystemReports) {
         ASSERT_EQ(freshWindow.boxes.size(), 1u);
         EXPECT_EQ(freshWindow.boxes[0].owner, BoxOwner::None);
         EXPECT_EQ(freshWindow.boxes[0].text, c.boxText);
-        EXPECT_EQ(freshWindow.boxes[0].style, kBoxIconError | kBoxOk);
+        EXPECT_EQ(freshWindow.boxes[0].buttons, BoxButtons::Ok);
+        EXPECT_EQ(freshWindow.boxes[0].icon, BoxIcon::Error);
     }
 }
 
@@ -279,7 +283,7 @@ TEST_F(SerialLinkTest, OpenPortSetsTheLineFieldsAndKeepsTheDriversOthers) {
     for (const LineSettings& reported : {allSet, allClear}) {
         ScriptedSerialLine freshLine;
         AppState freshApp;
-        Context fresh{freshApp, freshLine, window, devices};
+        Context fresh{freshApp, freshLine, window, devices, lamp};
         std::strcpy(freshApp.portPath, "\\\\.\\COM2");
         freshLine.driverSettings = reported;
 
@@ -333,10 +337,12 @@ TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheSystemTextThenThePortError
     ASSERT_EQ(window.boxes.size(), 2u);
     EXPECT_EQ(window.boxes[0].owner, BoxOwner::None);
     EXPECT_EQ(window.boxes[0].text, "Access is denied.\r\n");
-    EXPECT_EQ(window.boxes[0].style, kBoxIconInformation);
+    EXPECT_EQ(window.boxes[0].buttons, BoxButtons::Ok);
+    EXPECT_EQ(window.boxes[0].icon, BoxIcon::Information);
     EXPECT_EQ(window.boxes[1].owner, BoxOwner::None);
     EXPECT_EQ(window.boxes[1].text, kOpenFailureText);
-    EXPECT_EQ(window.boxes[1].style, kBoxIconError);
+    EXPECT_EQ(window.boxes[1].buttons, BoxButtons::Ok);
+    EXPECT_EQ(window.boxes[1].icon, BoxIcon::Error);
     EXPECT_EQ(line.openedPaths, (std::vector<std::string>{"\\\\.\\COM7"}));
     EXPECT_TRUE(line.appliedSettings.empty());
     EXPECT_TRUE(line.appliedTimeouts.empty());
@@ -372,7 +378,8 @@ TEST_F(SerialLinkTest, ReadRegisterReturnsTheAnswerOrTheFallback) {
         AppState freshApp;
         ScriptedSerialLine freshLine;
         FakeWindowServices freshWindow;
-        Context fresh{freshApp, freshLine, freshWindow, devices};
+        ActivityLamp freshLamp{freshWindow};
+        Context fresh{freshApp, freshLine, freshWindow, devices, freshLamp};
         if (c.portOpen) {
             std::strcpy(freshApp.portPath, "\\\\.\\COM1");
             openPort(fresh, 7680);
@@ -381,13 +388,12 @@ TEST_F(SerialLinkTest, ReadRegisterReturnsTheAnswerOrTheFallback) {
         if (c.answer >= 0) freshLine.answers[c.request] = std::uint8_t(c.answer);
         for (std::uint8_t b : c.stale) freshLine.receiveStale({b});
 
-        EXPECT_EQ(readRegister(fresh, c.request, c.fallback), c.result);
+        EXPECT_EQ(readRegister(freshLine, freshLamp, c.request, c.fallback), c.result);
 
         EXPECT_EQ(freshLine.nowMs, c.elapsedMs);
         EXPECT_EQ(freshLine.bytesSent(LineDirection::ToEcu),
                   c.portOpen ? std::vector<std::uint8_t>{c.request} : std::vector<std::uint8_t>{});
         EXPECT_EQ(freshLine.bytesSent(LineDirection::FromEcu), c.received);
-        EXPECT_EQ(freshApp.bytesWritten, c.portOpen ? 1u : 0u);
         // The lamp flashes whatever the line does: red, then black, then the old brush is back.
         const auto& calls = freshWindow.windowCanvas.calls;
         ASSERT_EQ(calls.size(), 5u);
@@ -424,13 +430,13 @@ class LampWatchingLine : public ScriptedSerialLine {
 
 TEST_F(SerialLinkTest, ReadRegisterPurgesLightsTheLampThenWritesPausesAndReadsTwice) {
     LampWatchingLine watched(window.windowCanvas);
-    Context watchedCtx{app, watched, window, devices};
+    Context watchedCtx{app, watched, window, devices, lamp};
     std::strcpy(app.portPath, "\\\\.\\COM1");
     openPort(watchedCtx, 7680);
     watched.answers[0x0F] = 0x20;
     watched.events = &window.events;
 
-    EXPECT_EQ(readRegister(watchedCtx, 0x0F, 0), 0x20);
+    EXPECT_EQ(readRegister(watched, lamp, 0x0F, 0), 0x20);
 
     EXPECT_EQ(window.events, (std::vector<std::string>{"purge", "getdc", "write:0f", "sleep:10", "read",
                                                        "read", "releasedc"}));

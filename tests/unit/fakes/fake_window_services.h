@@ -12,13 +12,14 @@ struct RecordedBox {
     BoxOwner owner;
     std::string text;
     std::string caption;
-    unsigned style;
+    BoxButtons buttons;
+    BoxIcon icon;
 };
 
 class FakeWindowServices : public WindowServices {
-public:
-    // Answers for the coming message boxes, in order; a box with no scripted answer gets kAnswerOk.
-    std::deque<int> boxAnswers;
+  public:
+    // Answers for the coming message boxes, in order; a box with no scripted answer gets BoxAnswer::Ok.
+    std::deque<BoxAnswer> boxAnswers;
     std::vector<RecordedBox> boxes;
     std::vector<std::string> titles;
     int repaints = 0;
@@ -38,11 +39,12 @@ public:
     int selectedEntry = -1;
     bool portListCreated = false;
 
-    int messageBox(BoxOwner owner, const char* text, const char* caption, unsigned style) override {
-        boxes.push_back({owner, text, caption, style});
+    BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
+                         BoxIcon icon) override {
+        boxes.push_back({owner, text, caption, buttons, icon});
         events.push_back(std::string("box:") + caption);
-        if (boxAnswers.empty()) return kAnswerOk;
-        int answer = boxAnswers.front();
+        if (boxAnswers.empty()) return BoxAnswer::Ok;
+        BoxAnswer answer = boxAnswers.front();
         boxAnswers.pop_front();
         return answer;
     }

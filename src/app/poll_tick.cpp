@@ -1,4 +1,4 @@
-#include "ecu16v/poll_tick.h"
+#include "app/poll_tick.h"
 
 #include "ecu16v/conversions.h"
 #include "ecu16v/live_registers.h"
@@ -7,8 +7,9 @@ void pollTick(Context& ctx) {
     AppState& app = ctx.app;
     if (app.engineType == EngineNone) return;
     if (app.engineType == Engine16vNa || app.engineType == Engine16vTurbo) {
-        readLiveRegisters(ctx);
-        convertLiveValues(app);
+        readLiveRegisters(ctx.line, ctx.activity, app.rawRegisters, app.faultBytes);
+        app.liveValues = convertLiveValues(
+            app.rawRegisters, app.engineType == Engine16vNa ? PressureSensor::Na : PressureSensor::Turbo);
     }
 
     Canvas& dashboardDC = ctx.window.acquireWindowCanvas();

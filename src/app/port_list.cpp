@@ -1,9 +1,9 @@
-#include "serial/port_list.h"
+#include "app/port_list.h"
 
 #include <string>
 
+#include "app/port_open.h"
 #include "serial/port_name.h"
-#include "serial/port_open.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool fillPortList(Context& ctx) {
     if (!ctx.devices.open()) {
         ctx.window.messageBox(BoxOwner::None,
                               "Sorry, there's a problem identifying serial ports. I have to close.", "Error",
-                              kBoxIconError | kBoxOk);
+                              BoxButtons::Ok, BoxIcon::Error);
         ctx.window.requestEnd();
         return false;
     }
@@ -49,7 +49,7 @@ bool fillPortList(Context& ctx) {
             BoxOwner::None,
             "I'm sorry - I can't find any serial or USB ports. Please attach one and restart "
             "the program.",
-            "Tarvik ECU monitor - Port Error", kBoxIconError | kBoxOk);
+            "Tarvik ECU monitor - Port Error", BoxButtons::Ok, BoxIcon::Error);
         ctx.window.requestEnd();
         return true;
     }
