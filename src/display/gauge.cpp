@@ -80,14 +80,20 @@ void Gauge::setScale(int minValue, int maxValue, int majorStep, int minorStep, i
 }
 
 int Gauge::percentOfRange() const {
-    return int((double(value) - minValue) * 100.0 / (maxValue - minValue));
+    // `value` lies on the scale after every draw, but setScale leaves it until the next draw: taken on the
+    // current scale, the percent is 0 to 100 at any time.
+    return int((double(onScale(value)) - minValue) * 100.0 / (maxValue - minValue));
 }
 
-void Gauge::takeValue(float newValue) {
+float Gauge::onScale(float newValue) const {
     // "Not greater than" rather than "less than", so a NaN lands on minValue too.
     if (!(newValue > float(minValue))) newValue = float(minValue);
     if (!(newValue < float(maxValue))) newValue = float(maxValue);
-    value = newValue;
+    return newValue;
+}
+
+void Gauge::takeValue(float newValue) {
+    value = onScale(newValue);
 }
 
 void Gauge::drawTicks(Canvas& canvas) const {

@@ -16,7 +16,8 @@ class Gauge {
     // Re-ranges the gauge; draws nothing and leaves `value` until the next draw clamps it.
     void setScale(int minValue, int maxValue, int majorStep, int minorStep, int highAlarm, int highWarn,
                   int lowWarn, int lowAlarm);
-    // The value last drawn as a whole percent of the scale, truncated toward zero.
+    // The value last drawn as a whole percent of the scale, truncated toward zero: always 0 to 100, also
+    // between setScale and the next draw.
     int percentOfRange() const;
 
     const char* labelText() const { return label; }
@@ -31,6 +32,8 @@ class Gauge {
     int alarmLow() const { return lowAlarm; }
 
   private:
+    // A value clamped to the current scale.
+    float onScale(float newValue) const;
     // Clamps a new value to the scale and stores it in `value`.
     void takeValue(float newValue);
     void drawTicks(Canvas& canvas) const;

@@ -384,6 +384,7 @@ TEST(GaugeValue, SetScaleKeepsTheValueUntilTheNextDrawClampsIt) {
 
     rescale(pressure, kPressureNa);
     EXPECT_EQ(pressure.shownValue(), 2000.0f);
+    EXPECT_EQ(pressure.percentOfRange(), 100);  // taken on the new scale, not 160
     EXPECT_EQ(pressure.scaleMax(), 1250);
     EXPECT_EQ(pressure.scaleMajorStep(), 250);
     EXPECT_EQ(pressure.alarmHigh(), 1500);
@@ -391,6 +392,29 @@ TEST(GaugeValue, SetScaleKeepsTheValueUntilTheNextDrawClampsIt) {
     pressure.drawFull(canvas, pressure.shownValue());
     EXPECT_EQ(pressure.shownValue(), 1250.0f);
     EXPECT_EQ(pressure.percentOfRange(), 100);
+}
+
+TEST(GaugeValue, PercentBetweenSetScaleAndTheNextDrawStaysWithin0To100) {
+    struct Case {
+        const char* name;
+        float drawn;
+        Scale rescaleTo;
+        int percent;
+    };
+    const Case cases[] = {
+        {"value above the new top", 1000.0f, {0, 500, 100, 50, 500, 500, 0, 0}, 100},
+        {"value below the new bottom", 100.0f, {200, 1200, 100, 50, 1200, 1200, 200, 200}, 0},
+        {"value inside the new scale", 600.0f, {200, 1200, 100, 50, 1200, 1200, 200, 200}, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gauge gauge("Test", "u", 200, 0, 0, 0, 1250, 250, 50, 1200, 1200, 0, 0, 0);
+        RecordingCanvas canvas;
+        gauge.drawPointer(canvas, c.drawn);
+        rescale(gauge, c.rescaleTo);
+        EXPECT_EQ(gauge.shownValue(), c.drawn);
+        EXPECT_EQ(gauge.percentOfRange(), c.percent);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "log/log_line.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+// The quantities of the log in column order; each is logged as its value and, fourteen columns to the
+// right, as the percent of the gauge that shows it.
+struct LogColumn {
+    const char* name;
+    float LiveValues::*value;
+    GaugeIndex gauge;
+};
+
+constexpr LogColumn kLogColumns[] = {
+    {"revs", &LiveValues::revs, RevsGauge},
+    {"water temp", &LiveValues::waterTemp, WaterGauge},
+    {"air temp", &LiveValues::airTemp, AirGauge},
+    {"throttle", &LiveValues::throttle, ThrottleGauge},
+    {"injector period", &LiveValues::injectorMs, InjectorGauge},
+    {"injector timing", &LiveValues::injectionTiming, InjTimingGauge},
+    {"advance", &LiveValues::advance, AdvanceGauge},
+    {"volts", &LiveValues::volts, VoltsGauge},
+    {"pressure", &LiveValues::pressure, PressureGauge},
+    {"VAE", &LiveValues::vae, VaeGauge},
+};
+
+constexpr const char* kFaultColumnNames[] = {"error 1", "error 2", "error 3"};
+
+// Fills a line column by column, with ", " between columns; the text is cut, never overrun, at capacity.
+class LineBuilder {
+  public:
+    explicit LineBuilder(char (&line)[kLogLineCapacity]) : line_(line) { line_[0] = '\0'; }
+
+    void column(const char* format, ...) {
+        if (columns_++ > 0) append(", ");
+        std::va_list args;
+        va_start(args, format);
+        const int written = std::vsnprintf(line_ + length_, kLogLineCapacity - length_, format, args);
+        va_end(args);
+        advance(written);
+    }
+    void emptyColumn() { column("%s", ""); }
+    void end() { append("\n"); }
+
+  private:
+    void append(const char* text) {
+        advance(std::snprintf(line_ + length_, kLogLineCapacity - length_, "%s", text));
+    }
+    void advance(int written) {
+        if (written < 0) return;
+        length_ += std::size_t(written);
+        if (length_ >= kLogLineCapacity) length_ = kLogLineCapacity - 1;
+    }
+
+    char* line_;
+    std::size_t length_ = 0;
+    int columns_ = 0;
+};
+
+}  // namespace
+
+void formatLogHeader(char (&line)[kLogLineCapacity]) {
+    LineBuilder builder(line);
+    for (const LogColumn& c : kLogColumns) builder.column("%s", c.name);
+    for (const char* name : kFaultColumnNames) builder.column("%s", name);
+    builder.emptyColumn();
+    for (const LogColumn& c : kLogColumns) builder.column("%s", c.name);
+    builder.end();
+}
+
+void formatLogLine(char (&line)[kLogLineCapacity], const LiveValues& live, const FaultBytes& faults,
+                   const Gauges& gauges) {
+    LineBuilder builder(line);
+    for (const LogColumn& c : kLogColumns) builder.column("%f", double(live.*c.value));
+    for (std::uint8_t fault : {faults.fault1, faults.fault2, faults.fault3}) builder.column("%d", int(fault));
+    builder.emptyColumn();
+    for (const LogColumn& c : kLogColumns) builder.column("%d", gauges[c.gauge].percentOfRange());
+    builder.end();
+}
