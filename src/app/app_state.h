@@ -7,6 +7,7 @@
 #include "app/engine_type.h"
 #include "display/dashboard.h"
 #include "ecu16v/engine_data.h"
+#include "log/data_log.h"
 #include "serial/serial_line.h"
 
 constexpr const char* kAppTitle = "Tarvik ECU Monitor 409.1 kkl v0.4";
@@ -26,4 +27,6 @@ struct AppState {
 
     Gauges gauges = makeDashboardGauges();
     std::uint8_t lastFaultBytes[3] = {};
+
+    DataLog dataLog;
 };

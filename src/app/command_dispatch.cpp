@@ -1,6 +1,7 @@
 #include "app/command_dispatch.h"
 
 #include "app/engine_commands.h"
+#include "app/logging_commands.h"
 #include "app/port_list.h"
 #include "res/resource_ids.h"
 
@@ -25,6 +26,8 @@ constexpr CommandHandler kCommandHandlers[] = {
     {IDM_ENGINE_16V_TURBO, choose16vTurbo},
     {IDM_ENGINE_20V_NA, choose20vNa},
     {IDM_ENGINE_20V_TURBO, choose20vTurbo},
+    {IDM_LOGGING_ON, switchLoggingOn},
+    {IDM_LOGGING_OFF, switchLoggingOff},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ int onCreate(Context& ctx) {
 
 void onDestroy(Context& ctx) {
     ctx.window.stopPollTimer();
+    closeAllStreams(ctx.app.dataLog);
     ctx.window.postQuit(0);
 }
 

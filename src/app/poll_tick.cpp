@@ -17,4 +17,7 @@ void pollTick(Context& ctx) {
     // The full paint runs before the tick goes on, while the tick still holds the window's canvas.
     if (takeFaultChange(app.faultBytes, app.lastFaultBytes)) ctx.window.repaintNow();
     ctx.window.releaseWindowCanvas(dashboardDC);
+
+    // Last: the gauges now hold this tick's values, clamped, which the percent columns report.
+    if (app.dataLog.loggingOn) writeLogLine(app.dataLog, app.liveValues, app.faultBytes, app.gauges);
 }

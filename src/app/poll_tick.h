@@ -4,6 +4,6 @@
 #include "app/context.h"
 
 // With a 16V variant chosen, reads the live registers and converts them; with any variant chosen, redraws
-// the gauge pointers and repaints the whole window when a fault byte changed. With no variant chosen, does
-// nothing.
+// the gauge pointers, repaints the whole window when a fault byte changed and, with logging on, appends
+// one line to the log. With no variant chosen, does nothing.
 void pollTick(Context& ctx);

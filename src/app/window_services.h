@@ -21,6 +21,8 @@ class WindowServices {
     virtual BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
                                  BoxIcon icon) = 0;
     virtual void setTitle(const char* title) = 0;
+    // Puts or removes the check mark of an item of the "&Logging" popup, named by its command id.
+    virtual void checkMenuItem(int commandId, bool checked) = 0;
     // Invalidates the whole client area without erasing and paints it before returning.
     virtual void repaintNow() = 0;
     // Runs the destroy handling at once (WM_DESTROY sent to the main window).

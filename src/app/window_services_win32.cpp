@@ -5,6 +5,7 @@
 namespace {
 constexpr UINT_PTR kPollTimerId = 1;
 constexpr UINT kPollPeriodMs = 500;
+constexpr int kLoggingPopup = 2;  // "&Logging", the third popup of the menu bar
 }  // namespace
 
 Win32WindowServices::Win32WindowServices(HINSTANCE& instance, const BrushSet& brushes)
@@ -44,6 +45,11 @@ BoxAnswer Win32WindowServices::messageBox(BoxOwner owner, const char* text, cons
 
 void Win32WindowServices::setTitle(const char* title) {
     SetWindowTextA(window_, title);
+}
+
+void Win32WindowServices::checkMenuItem(int commandId, bool checked) {
+    CheckMenuItem(GetSubMenu(GetMenu(window_), kLoggingPopup), UINT(commandId),
+                  MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void Win32WindowServices::repaintNow() {

@@ -20,6 +20,7 @@ class Win32WindowServices : public WindowServices {
     BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
                          BoxIcon icon) override;
     void setTitle(const char* title) override;
+    void checkMenuItem(int commandId, bool checked) override;
     void repaintNow() override;
     void requestEnd() override;
     void postQuit(int exitCode) override;

@@ -77,6 +77,7 @@ class QuietWindow : public WindowServices {
         return BoxAnswer::Ok;
     }
     void setTitle(const char*) override {}
+    void checkMenuItem(int, bool) override {}
     void repaintNow() override { ++repaints; }
     void requestEnd() override {}
     void postQuit(int) override {}

@@ -1,11 +1,27 @@
 // The CSV log: the header and line texts, and switching the log on and off against real files.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/activity_lamp.h"
+#include "app/command_dispatch.h"
+#include "app/main_window.h"
+#include "app/port_open.h"
+#include "fakes/fake_device_list.h"
+#include "fakes/fake_window_services.h"
 #include "fakes/recording_canvas.h"
+#include "fakes/scripted_serial_line.h"
+#include "log/data_log.h"
 #include "log/log_line.h"
+#include "res/resource_ids.h"
 
 namespace {
 
@@ -115,6 +131,271 @@ TEST(LogText, TheLargestValuesFitTheLine) {
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(columnsOf(text).size(), 24u);
     EXPECT_EQ(columnsOf(text)[0], "-340282346638528859811704183484516925440.000000");
+}
+
+// --- Switching the log on and off, against real files ---
+
+// Each test runs in a directory of its own, where the log file lands.
+class LogFileTest : public ::testing::Test {
+  protected:
+    AppState app;
+    ScriptedSerialLine line;
+    FakeWindowServices window;
+    FakeDeviceList devices;
+    ActivityLamp lamp{window};
+    Context ctx{app, line, window, devices, lamp};
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "log_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(directory_);
+    }
+    void TearDown() override {
+        closeAllStreams(app.dataLog);
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(directory_);
+    }
+
+    // The file's bytes as they are on disk now, or nothing when there is no file.
+    static std::optional<std::string> fileText() {
+        std::ifstream file(kLogFileName, std::ios::binary);
+        if (!file) return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    static std::vector<std::string> fileLines() {
+        std::vector<std::string> lines;
+        std::istringstream text(fileText().value_or(""));
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
+    }
+    static std::string header() {
+        char text[kLogLineCapacity];
+        formatLogHeader(text);
+        return std::string(text, std::strlen(text) - 1);
+    }
+    // A directory in the file's place: no one, root included, can open it as a file.
+    static void blockTheFile() { std::filesystem::create_directory(kLogFileName); }
+    static void unblockTheFile() { std::filesystem::remove(kLogFileName); }
+
+    void openLine() {
+        std::strcpy(app.portPath, "\\\\.\\COM1");
+        openPort(ctx, 7680);
+    }
+
+  private:
+    std::filesystem::path directory_;
+    std::filesystem::path previous_;
+};
+
+enum class Step { On, Off, Tick, Block, Unblock };
+
+struct StateCase {
+    const char* name;
+    int engineType;
+    std::vector<Step> steps;
+    int loggingOn;
+    // The check marks set, in order; each entry is "id:on" or "id:off".
+    std::vector<std::string> marks;
+    int fileErrors;
+    // "H" for the header, "L" for a line; nothing when no file was made.
+    std::optional<std::string> file;
+};
+
+const StateCase kStateCases[] = {
+    {"logging on", EngineNone, {Step::On}, 1, {"40012:on", "40013:off"}, 0, "H"},
+    {"on twice: the file is neither emptied nor headed again",
+     Engine20vNa,
+     {Step::On, Step::Tick, Step::On, Step::Tick},
+     1,
+     {"40012:on", "40013:off"},
+     0,
+     "HLL"},
+    {"off while off", Engine20vNa, {Step::Off, Step::Tick}, 0, {}, 0, std::nullopt},
+    {"ticks while off", Engine20vNa, {Step::Tick, Step::Tick}, 0, {}, 0, std::nullopt},
+    {"on, off",
+     Engine20vNa,
+     {Step::On, Step::Tick, Step::Off, Step::Tick},
+     0,
+     {"40012:on", "40013:off", "40012:off", "40013:on"},
+     0,
+     "HL"},
+    {"on, off, on starts afresh",
+     Engine20vNa,
+     {Step::On, Step::Tick, Step::Tick, Step::Off, Step::On, Step::Tick},
+     1,
+     {"40012:on", "40013:off", "40012:off", "40013:on", "40012:on", "40013:off"},
+     0,
+     "HL"},
+    {"the file cannot be opened",
+     Engine20vNa,
+     {Step::Block, Step::On, Step::Tick},
+     0,
+     {"40012:off", "40013:on"},
+     1,
+     std::nullopt},
+    {"after a failed open the user tries again",
+     Engine20vNa,
+     {Step::Block, Step::On, Step::Unblock, Step::On, Step::Tick},
+     1,
+     {"40012:off", "40013:on", "40012:on", "40013:off"},
+     1,
+     "HL"},
+    {"no engine variant: a tick writes nothing",
+     EngineNone,
+     {Step::On, Step::Tick, Step::Tick},
+     1,
+     {"40012:on", "40013:off"},
+     0,
+     "H"},
+    {"20V Turbo: a line every tick",
+     Engine20vTurbo,
+     {Step::On, Step::Tick, Step::Tick, Step::Tick},
+     1,
+     {"40012:on", "40013:off"},
+     0,
+     "HLLL"},
+    {"16V NA with no port: a line every tick",
+     Engine16vNa,
+     {Step::On, Step::Tick, Step::Tick},
+     1,
+     {"40012:on", "40013:off"},
+     0,
+     "HLL"},
+};
+
+TEST_F(LogFileTest, StateTable) {
+    for (const StateCase& c : kStateCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(kLogFileName);
+        AppState fresh;
+        FakeWindowServices freshWindow;
+        ActivityLamp freshLamp{freshWindow};
+        Context run{fresh, line, freshWindow, devices, freshLamp};
+        fresh.engineType = c.engineType;
+        for (Step step : c.steps) {
+            switch (step) {
+                case Step::On:
+                    runCommand(run, IDM_LOGGING_ON);
+                    break;
+                case Step::Off:
+                    runCommand(run, IDM_LOGGING_OFF);
+                    break;
+                case Step::Tick:
+                    onTimer(run);
+                    break;
+                case Step::Block:
+                    blockTheFile();
+                    break;
+                case Step::Unblock:
+                    unblockTheFile();
+                    break;
+            }
+        }
+        EXPECT_EQ(fresh.dataLog.loggingOn, c.loggingOn);
+        EXPECT_EQ(fresh.dataLog.logFile != nullptr, c.loggingOn == 1);
+        std::vector<std::string> marks;
+        for (const auto& [id, on] : freshWindow.menuChecks)
+            marks.push_back(std::to_string(id) + (on ? ":on" : ":off"));
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_EQ(int(freshWindow.boxes.size()), c.fileErrors);
+
+        // Lines are written through as they go: the file on disk is complete while it is still open.
+        if (c.file) {
+            std::string kinds;
+            for (const std::string& text : fileLines()) kinds += text == header() ? "H" : "L";
+            EXPECT_EQ(kinds, *c.file);
+        } else {
+            EXPECT_FALSE(std::filesystem::is_regular_file(kLogFileName));
+        }
+        closeAllStreams(fresh.dataLog);
+    }
+}
+
+TEST_F(LogFileTest, AFileThatCannotBeOpenedIsReportedInAFileErrorBox) {
+    blockTheFile();
+    runCommand(ctx, IDM_LOGGING_ON);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    const RecordedBox& box = window.boxes[0];
+    EXPECT_EQ(box.owner, BoxOwner::MainWindow);
+    EXPECT_EQ(box.text, "Unable to open the log file...\nno data will be logged");
+    EXPECT_EQ(box.caption, "File Error");
+    EXPECT_EQ(box.buttons, BoxButtons::Ok);
+    EXPECT_EQ(box.icon, BoxIcon::Information);
+    // The marks are set once the box is closed.
+    const std::vector<std::string> expected{"box:File Error", "check:40012:off", "check:40013:on"};
+    EXPECT_EQ(window.events, expected);
+    EXPECT_EQ(app.dataLog.logFile, nullptr);
+}
+
+TEST_F(LogFileTest, LoggingOnEmptiesAnEarlierFile) {
+    std::ofstream(kLogFileName) << "an earlier run's lines\nmore\n";
+    runCommand(ctx, IDM_LOGGING_ON);
+    EXPECT_EQ(fileText(), header() + "\n");
+}
+
+TEST_F(LogFileTest, A16vTickLogsItsOwnReadingsWithTheGaugesAsThisTickDrewThem) {
+    openLine();
+    line.answers[1] = 0x1D;  // speed period 7500: 4000 rpm, half the Revs scale
+    line.answers[2] = 0x4C;
+    line.answers[8] = 213;  // -40 degrees
+    line.answers[15] = 0x82;
+    app.engineType = Engine16vNa;
+    runCommand(ctx, IDM_LOGGING_ON);
+    onTimer(ctx);
+
+    const std::vector<std::string> lines = fileLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::string> columns = columnsOf(lines[1]);
+    ASSERT_EQ(columns.size(), 24u);
+    EXPECT_EQ(columns[0], "4000.000000");
+    EXPECT_EQ(columns[1], "-40.000000");
+    EXPECT_EQ(columns[10], "130");
+    EXPECT_EQ(columns[14], "50");  // drawn before the line was written: not the 0 of the gauge at rest
+    EXPECT_EQ(columns[15], "8");
+}
+
+TEST_F(LogFileTest, The20vVariantsRepeatTheValuesLeftByTheLast16vPoll) {
+    openLine();
+    for (int reg = 1; reg <= 17; ++reg) line.answers[reg] = std::uint8_t(reg * 13);
+    app.engineType = Engine16vNa;
+    onTimer(ctx);
+    runCommand(ctx, IDM_LOGGING_ON);
+    app.engineType = Engine20vTurbo;
+    line.answers.fill(std::nullopt);
+    const std::size_t sent = line.bytesSent(LineDirection::ToEcu).size();
+    onTimer(ctx);
+    onTimer(ctx);
+
+    EXPECT_EQ(line.bytesSent(LineDirection::ToEcu).size(), sent);  // nothing read
+    const std::vector<std::string> lines = fileLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], lines[2]);
+    char expected[kLogLineCapacity];
+    formatLogLine(expected, app.liveValues, app.faultBytes, app.gauges);
+    EXPECT_EQ(lines[1] + "\n", expected);
+    EXPECT_EQ(columnsOf(lines[1])[10], "195");  // register 15's byte, held
+}
+
+TEST_F(LogFileTest, WindowDestructionClosesTheFileAndLeavesLoggingAsItWas) {
+    app.engineType = Engine20vNa;
+    runCommand(ctx, IDM_LOGGING_ON);
+    onTimer(ctx);
+    onTimer(ctx);
+    window.events.clear();
+    window.menuChecks.clear();
+
+    onDestroy(ctx);
+    const std::vector<std::string> expected{"timer-stop", "quit"};
+    EXPECT_EQ(window.events, expected);
+    EXPECT_EQ(app.dataLog.logFile, nullptr);
+    EXPECT_EQ(app.dataLog.loggingOn, 1);
+    EXPECT_EQ(fileLines().size(), 3u);
+
+    // A tick that still came would find no file to write to, and writes nothing.
+    onTimer(ctx);
+    EXPECT_EQ(fileLines().size(), 3u);
 }
 
 }  // namespace

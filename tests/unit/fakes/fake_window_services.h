@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window_services.h"
@@ -22,6 +23,7 @@ class FakeWindowServices : public WindowServices {
     std::deque<BoxAnswer> boxAnswers;
     std::vector<RecordedBox> boxes;
     std::vector<std::string> titles;
+    std::vector<std::pair<int, bool>> menuChecks;
     int repaints = 0;
     int endRequests = 0;
     std::vector<int> quits;
@@ -51,6 +53,10 @@ class FakeWindowServices : public WindowServices {
     void setTitle(const char* title) override {
         titles.push_back(title);
         events.push_back(std::string("title:") + title);
+    }
+    void checkMenuItem(int commandId, bool checked) override {
+        menuChecks.emplace_back(commandId, checked);
+        events.push_back("check:" + std::to_string(commandId) + (checked ? ":on" : ":off"));
     }
     void repaintNow() override {
         ++repaints;

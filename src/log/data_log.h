@@ -1,0 +1,40 @@
+// The CSV log "engine details.csv": switched on and off from the "&Logging" menu, one line appended at
+// the end of each tick that redraws the gauges.
+#pragma once
+
+#include <cstdio>
+
+#include "app/window_services.h"
+#include "display/dashboard.h"
+#include "ecu16v/engine_data.h"
+
+// A relative name: the file lies in the program's current directory.
+inline constexpr const char* kLogFileName = "engine details.csv";
+
+struct DataLog {
+    DataLog() = default;
+    DataLog(const DataLog&) = delete;
+    DataLog& operator=(const DataLog&) = delete;
+    ~DataLog();
+
+    // 1 while lines are to be written; the only guard of writeLogLine.
+    int loggingOn = 0;
+    // The open log file, or null: before the first start, after a failed open and once closed.
+    std::FILE* logFile = nullptr;
+};
+
+// "Logging on": opens the file afresh (emptied), writes the header and moves the check mark to "Logging
+// on". When the file cannot be opened, says so in a "File Error" box and leaves logging off. Does nothing
+// while logging is on.
+void startLogging(DataLog& log, WindowServices& window);
+
+// "Logging off": moves the check mark to "Logging off" and closes the file. Does nothing while off.
+void stopLogging(DataLog& log, WindowServices& window);
+
+// Appends one line and writes it through to the file, so that a crash loses at most the line being
+// written. Called at the end of a tick that redrew the gauges, while loggingOn is 1.
+void writeLogLine(DataLog& log, const LiveValues& live, const FaultBytes& faults, const Gauges& gauges);
+
+// Closes every stream the program has open through the standard library (the log file is the only one);
+// leaves loggingOn and the check marks as they are.
+void closeAllStreams(DataLog& log);
