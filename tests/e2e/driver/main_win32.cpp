@@ -28,6 +28,8 @@ constexpr Subcommand kSubcommands[] = {
     {"answer-box", "<IDOK|IDYES|IDNO> [caption]", driver::answerBox},
     {"wait-box", "<caption> [timeout_ms]", driver::waitBox},
     {"menu", "<exe path>", driver::menu},
+    {"menu-checks", "<command id>...", driver::menuChecks},
+    {"open-file", "<path>", driver::openFile},
     {"close", "", driver::close},
 };
 

@@ -107,6 +107,19 @@ class Driver:
                 popups[-1][2].append((int(fields[1]), fields[2], fields[3] == "grey", fields[4] == "checked"))
         return popups
 
+    def menu_checks(self, *ids):
+        """{command id: "checked", "unchecked" or "missing"}, read inside the program's own process."""
+        marks = {}
+        for line in self.ok("menu-checks", *ids, wait_ms=HANDLER_WAIT_MS):
+            fields = line.split("\t")
+            if fields[0] == "item":
+                marks[int(fields[1])] = fields[2]
+        return marks
+
+    def open_file(self, path):
+        """Whether another program may open the file for reading now."""
+        return self.run("open-file", paths.windows_path(path))[0] == 0
+
 
 def _box(line):
     caption, _, text = line.partition("\t")
