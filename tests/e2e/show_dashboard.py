@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Shows the dashboard under Wine with ecu-sim (lively scenario) behind COM1: the port and "16V NA" are
 chosen through the test driver so that the gauges move. On $DISPLAY it runs until the user closes the
-window; without one it runs about 15 s on a private Xvfb and leaves screenshots in build/win64/run/."""
+window; without one it runs about 15 s on a private Xvfb with logging on, and leaves screenshots and the
+CSV log "engine details.csv" in build/win64/run/."""
 
 import os
 import sys
@@ -15,16 +16,21 @@ from lib.session import Session  # noqa: E402
 OUT_DIR = paths.WIN64_BUILD / "run"
 SHOTS = 5
 SHOT_INTERVAL_SECONDS = 3
+LOGGING_ON = 40012
+LOG_NAME = "engine details.csv"
 
 
 def main():
     display = os.environ.get("DISPLAY") or None
     session = Session(OUT_DIR, use_display=display)
     try:
-        program, _ = session.start(sim_options=["--scenario", "lively"])
+        # The program's current directory is OUT_DIR, so its log lands beside the screenshots.
+        program, _ = session.start(sim_options=["--scenario", "lively"], work_dir=OUT_DIR)
         if not session.driver.wait_window():
             print("the dashboard window did not appear", file=sys.stderr)
             return 1
+        if not display:
+            session.driver.send_command(LOGGING_ON)
         session.driver.start_polling()
         if display:
             print("dashboard running on", display, "- close its window to end")
@@ -35,6 +41,7 @@ def main():
             print("screenshot", view.shot.path)
         session.driver.close()
         code = program.exit_code(timeout=20)
+        print("log", OUT_DIR / LOG_NAME)
         return 0 if code == 0 else 1
     finally:
         session.close()
