@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -137,5 +138,27 @@ void BM_PollTick16v(benchmark::State& state) {
         benchmark::Counter(double(line.nowMs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PollTick16v);
+
+// One CSV log line formatted and written through to a file (a flush, so one write call), as each tick
+// with logging on ends.
+void BM_WriteLogLine(benchmark::State& state) {
+    AppState app;
+    app.dataLog.logFile = std::tmpfile();
+    if (!app.dataLog.logFile) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    app.dataLog.loggingOn = 1;
+    std::uint8_t step = 0;
+    std::uint64_t before = allocations;
+    for (auto _ : state) {
+        app.liveValues.revs = float(++step) * 31.0f;  // a different line each time
+        // Every 256 lines the file starts over, so it stays small.
+        if (step == 0) std::rewind(app.dataLog.logFile);
+        writeLogLine(app.dataLog, app.liveValues, app.faultBytes, app.gauges);
+    }
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_WriteLogLine);
 
 }  // namespace
