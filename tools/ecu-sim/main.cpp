@@ -1,4 +1,4 @@
-// ecu-sim: a K-line cable and a 16V ECU on a pseudo-terminal. See usageText() for the options.
+// ecu-sim: a K-line cable and a 16V or 20V ECU on a pseudo-terminal. See usageText() for the options.
 #include <signal.h>
 
 #include <cstdio>

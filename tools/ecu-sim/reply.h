@@ -16,8 +16,9 @@ struct Emission {
 
 class Reply {
   public:
-    // The echo, the answer and at most two follow-up bytes of a command.
-    static constexpr std::size_t capacity = 4;
+    // The echo and at most seven more: the answer and two follow-up bytes of a 16V command, or a 20V
+    // ECU's six-byte keyword answer.
+    static constexpr std::size_t capacity = 8;
 
     // Appends one byte; returns false (and keeps nothing) when the reply is full.
     bool add(std::uint32_t delayMs, std::uint8_t byte);

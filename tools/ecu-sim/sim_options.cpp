@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::uint32_t maxSlowMs = 60000;
 
-constexpr std::string_view valueOptions[] = {"--link",  "--set",     "--scenario",
-                                             "--fault", "--slow-ms", "--transcript"};
+constexpr std::string_view valueOptions[] = {"--link",    "--set",        "--scenario", "--fault",
+                                             "--slow-ms", "--transcript", "--engine"};
 
 template <typename T>
 struct NamedValue {
@@ -24,6 +24,16 @@ constexpr NamedValue<Scenario> scenarioNames[] = {{"fixed", Scenario::Fixed}, {"
 constexpr NamedValue<LineFault> faultNames[] = {
     {"none", LineFault::None},       {"silent", LineFault::Silent}, {"no-echo", LineFault::NoEcho},
     {"garbage", LineFault::Garbage}, {"slow", LineFault::Slow},
+};
+
+constexpr NamedValue<Engine> engineNames[] = {
+    {"16v", Engine::Ecu16v}, {"20v-na", Engine::Ecu20vNa}, {"20v-turbo", Engine::Ecu20vTurbo}};
+
+constexpr NamedValue<Link20vFault> link20vFaultNames[] = {
+    {"none", Link20vFault::None},
+    {"silent", Link20vFault::Silent},
+    {"short-answer", Link20vFault::ShortAnswer},
+    {"long-block", Link20vFault::LongBlock},
 };
 
 template <typename T>
@@ -64,6 +74,20 @@ std::string parseSlowMs(std::string_view text, std::uint32_t& into) {
     return {};
 }
 
+// The fault names depend on the engine, which may come later on the command line.
+std::string parseFault(std::string_view text, SimOptions& options) {
+    if (options.engine == Engine::Ecu16v)
+        return parseNamed<LineFault>(faultNames, "--fault", text, options.fault);
+    const std::string error =
+        parseNamed<Link20vFault>(link20vFaultNames, "--fault", text, options.link20vFault);
+    const bool turboOnly =
+        options.link20vFault == Link20vFault::ShortAnswer || options.link20vFault == Link20vFault::LongBlock;
+    if (error.empty() && turboOnly && options.engine != Engine::Ecu20vTurbo) {
+        return "--fault " + std::string(text) + " only applies with --engine 20v-turbo";
+    }
+    return error;
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
@@ -71,6 +95,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     SimOptions& options = parsed.options;
     bool scenarioGiven = false;
     bool slowMsGiven = false;
+    std::string_view faultText = "none";
 
     for (std::size_t i = 0; i < arguments.size() && parsed.error.empty(); ++i) {
         const std::string_view option = arguments[i];
@@ -102,7 +127,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
             scenarioGiven = true;
             parsed.error = parseNamed<Scenario>(scenarioNames, option, value, options.scenario);
         } else if (option == "--fault") {
-            parsed.error = parseNamed<LineFault>(faultNames, option, value, options.fault);
+            faultText = value;
+        } else if (option == "--engine") {
+            parsed.error = parseNamed<Engine>(engineNames, option, value, options.engine);
         } else {  // --slow-ms
             slowMsGiven = true;
             parsed.error = parseSlowMs(value, options.slowMs);
@@ -110,6 +137,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     }
 
     if (!parsed.error.empty() || options.showHelp) return parsed;
+    parsed.error = parseFault(faultText, options);
+    if (!parsed.error.empty()) return parsed;
     if (options.linkPath.empty()) {
         parsed.error = "--link PATH is required";
     } else if (slowMsGiven && options.fault != LineFault::Slow) {
@@ -122,7 +151,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
 
 std::string_view usageText() {
     return "usage: ecu-sim --link PATH [options]\n"
-           "Plays a K-line cable and a 16V ECU on a pseudo-terminal; PATH becomes a symlink to it.\n"
+           "Plays a K-line cable and an ECU on a pseudo-terminal; PATH becomes a symlink to it.\n"
            "\n"
            "  --link PATH          where to put the symlink (required; a stale symlink is replaced,\n"
            "                       any other file is left alone and the simulator refuses to start)\n"
@@ -132,11 +161,19 @@ std::string_view usageText() {
            "                       fixed: a warm engine idling, unchanging; lively: idle, a rev sweep to\n"
            "                       6500 rpm every 20 s, coolant warming over 2 min, a fault that comes and\n"
            "                       goes every 10 s (default: fixed when --set is given, else lively)\n"
-           "  --fault none|silent|no-echo|garbage|slow\n"
+           "  --engine 16v|20v-na|20v-turbo\n"
+           "                       16v: register reads (default); 20v-na: answers the wake-up byte 33;\n"
+           "                       20v-turbo: answers the address byte 10 with a six-byte keyword answer,\n"
+           "                       then sends identification blocks with the complement handshake\n"
+           "  --fault none|silent|no-echo|garbage|slow           (16v)\n"
+           "  --fault none|silent|short-answer|long-block        (20v; the last two 20v-turbo only)\n"
            "                       silent: echo only; no-echo: answer only; garbage: wrong answers;\n"
-           "                       slow: answers late (default none)\n"
+           "                       slow: answers late; short-answer: three keyword bytes of six;\n"
+           "                       long-block: a first identification block of 17 data bytes\n"
+           "                       (default none)\n"
            "  --slow-ms N          how late a slow answer comes, in ms (default 700; needs --fault slow)\n"
-           "  --transcript FILE    one line per byte: microseconds since start, rx or tx, the byte in hex\n"
+           "  --transcript FILE    one line per byte: microseconds since start, rx or tx, the byte in hex;\n"
+           "                       and what a 20V ECU checked: microseconds since start, note, the text\n"
            "  --help               this text\n"
            "\n"
            "Prints 'ready' once the link is in place. SIGINT or SIGTERM removes the link and ends it.\n";

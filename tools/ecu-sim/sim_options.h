@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ecu20v_model.h"
 #include "ecu_model.h"
+#include "engine.h"
 #include "register_table.h"
 #include "scenario.h"
 
@@ -17,7 +19,9 @@ struct SimOptions {
     std::string linkPath;
     std::vector<RegisterAssignment> assignments;
     Scenario scenario = Scenario::Lively;
-    LineFault fault = LineFault::None;
+    Engine engine = Engine::Ecu16v;
+    LineFault fault = LineFault::None;               // with the 16V ECU
+    Link20vFault link20vFault = Link20vFault::None;  // with a 20V ECU
     std::uint32_t slowMs = 700;
     std::string transcriptPath;
     bool showHelp = false;

@@ -25,6 +25,7 @@ Simulator::Simulator(const SimOptions& options, int lineFd, Transcript& transcri
       lineFd_(lineFd),
       transcript_(transcript),
       model_(options.fault, options.slowMs, garbageSeed),
+      ecu20v_(options.engine, options.link20vFault),
       start_(std::chrono::steady_clock::now()) {}
 
 SendQueue::Time Simulator::sinceStart() const {
@@ -57,12 +58,21 @@ std::string Simulator::step(std::chrono::milliseconds maxWait, const sigset_t* w
 
 void Simulator::receive(std::uint8_t request) {
     const auto now = sinceStart();
+    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now);
     transcript_.record(static_cast<std::uint64_t>(now.count()), Direction::Received, request);
-    const auto registers = scenarioRegisters(
-        options_.scenario, std::chrono::duration_cast<std::chrono::milliseconds>(now), options_.assignments);
-    const Reply reply = model_.respond(request, registers);
+    if (options_.engine == Engine::Ecu16v) {
+        const auto registers = scenarioRegisters(options_.scenario, nowMs, options_.assignments);
+        queueReply(now, model_.respond(request, registers));
+        return;
+    }
+    const Step20v step = ecu20v_.receive(request, static_cast<std::uint64_t>(nowMs.count()));
+    if (!step.note.empty()) transcript_.note(static_cast<std::uint64_t>(now.count()), step.note);
+    queueReply(now, step.reply);
+}
+
+void Simulator::queueReply(SendQueue::Time receivedAt, const Reply& reply) {
     for (const Emission& emission : reply.emissions()) {
-        if (!queue_.push(now + std::chrono::milliseconds(emission.delayMs), emission.byte)) {
+        if (!queue_.push(receivedAt + std::chrono::milliseconds(emission.delayMs), emission.byte)) {
             std::fprintf(stderr, "ecu-sim: too many bytes waiting to go out; dropped %02x\n", emission.byte);
         }
     }

@@ -1,5 +1,5 @@
-// The simulator at work on its line: reads what the program sends, asks the ECU model for the reply and
-// sends each byte of it when it is due, keeping the transcript.
+// The simulator at work on its line: reads what the program sends, asks the ECU model of the chosen engine
+// for the reply and sends each byte of it when it is due, keeping the transcript.
 #pragma once
 
 #include <signal.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ecu20v_model.h"
 #include "ecu_model.h"
 #include "send_queue.h"
 #include "sim_options.h"
@@ -28,12 +29,14 @@ class Simulator {
   private:
     SendQueue::Time sinceStart() const;
     void receive(std::uint8_t request);
+    void queueReply(SendQueue::Time receivedAt, const Reply& reply);
     void sendDue();
 
     const SimOptions& options_;
     int lineFd_;
     Transcript& transcript_;
     EcuModel model_;
+    Ecu20vModel ecu20v_;
     SendQueue queue_;
     std::chrono::steady_clock::time_point start_;
 };

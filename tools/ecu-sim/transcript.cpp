@@ -13,6 +13,10 @@ std::string transcriptLine(std::uint64_t micros, Direction direction, std::uint8
     return line;
 }
 
+std::string transcriptNote(std::uint64_t micros, const std::string& text) {
+    return std::to_string(micros) + " note " + text + "\n";
+}
+
 Transcript::~Transcript() {
     if (file_ != nullptr) std::fclose(file_);
 }
@@ -24,8 +28,16 @@ std::string Transcript::open(const std::string& path) {
 }
 
 void Transcript::record(std::uint64_t micros, Direction direction, std::uint8_t byte) {
+    write(transcriptLine(micros, direction, byte));
+}
+
+void Transcript::note(std::uint64_t micros, const std::string& text) {
+    write(transcriptNote(micros, text));
+}
+
+void Transcript::write(const std::string& line) {
     if (file_ == nullptr) return;
-    std::fputs(transcriptLine(micros, direction, byte).c_str(), file_);
+    std::fputs(line.c_str(), file_);
     std::fflush(file_);
 }
 

@@ -1,5 +1,6 @@
 // A record of every byte on the line, one line per byte, written as it happens so that a test can follow
-// it live: "<microseconds since start> <rx|tx> <byte in hex>", for example "123456 rx 01".
+// it live: "<microseconds since start> <rx|tx> <byte in hex>", for example "123456 rx 01". Between them,
+// what the ECU checked or decided: "<microseconds since start> note <text>".
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ enum class Direction {
 };
 
 std::string transcriptLine(std::uint64_t micros, Direction direction, std::uint8_t byte);
+std::string transcriptNote(std::uint64_t micros, const std::string& text);
 
 class Transcript {
   public:
@@ -27,8 +29,11 @@ class Transcript {
 
     // Appends and flushes one line; does nothing when no file is open.
     void record(std::uint64_t micros, Direction direction, std::uint8_t byte);
+    void note(std::uint64_t micros, const std::string& text);
 
   private:
+    void write(const std::string& line);
+
     std::FILE* file_ = nullptr;
 };
 

@@ -57,6 +57,32 @@ TEST(SimOptionsTest, NamesEachFaultMode) {
     }
 }
 
+TEST(SimOptionsTest, NamesEachEngineAndTheFaultsOfA20vEcu) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        Engine engine;
+        Link20vFault fault;
+    };
+    const Case cases[] = {
+        {{"--engine", "16v"}, Engine::Ecu16v, Link20vFault::None},
+        {{"--engine", "20v-na"}, Engine::Ecu20vNa, Link20vFault::None},
+        {{"--engine", "20v-na", "--fault", "silent"}, Engine::Ecu20vNa, Link20vFault::Silent},
+        {{"--fault", "short-answer", "--engine", "20v-turbo"},
+         Engine::Ecu20vTurbo,
+         Link20vFault::ShortAnswer},
+        {{"--engine", "20v-turbo", "--fault", "long-block"}, Engine::Ecu20vTurbo, Link20vFault::LongBlock},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> arguments{"--link", "l"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ParsedOptions parsed = parse(arguments);
+        EXPECT_EQ(parsed.error, "") << c.arguments.back();
+        EXPECT_EQ(parsed.options.engine, c.engine) << c.arguments.back();
+        EXPECT_EQ(parsed.options.link20vFault, c.fault) << c.arguments.back();
+        EXPECT_EQ(parsed.options.fault, LineFault::None) << c.arguments.back();
+    }
+}
+
 TEST(SimOptionsTest, HelpNeedsNoLink) {
     const ParsedOptions parsed = parse({"--help"});
     EXPECT_EQ(parsed.error, "");
@@ -89,7 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "0"}, "--slow-ms wants"},
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "60001"}, "--slow-ms wants"},
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "7x"}, "'7x'"},
-        BadCase{{"--link", "l", "--slow-ms", "800"}, "--slow-ms only applies with --fault slow"}));
+        BadCase{{"--link", "l", "--slow-ms", "800"}, "--slow-ms only applies with --fault slow"},
+        BadCase{{"--link", "l", "--engine", "30v"},
+                "unknown --engine '30v' (one of: 16v, 20v-na, 20v-turbo)"},
+        BadCase{{"--link", "l", "--fault", "long-block"}, "one of: none, silent, no-echo, garbage, slow"},
+        BadCase{{"--link", "l", "--engine", "20v-turbo", "--fault", "garbage"},
+                "one of: none, silent, short-answer, long-block"},
+        BadCase{{"--link", "l", "--engine", "20v-na", "--fault", "short-answer"},
+                "--fault short-answer only applies with --engine 20v-turbo"}));
 
 }  // namespace
 }  // namespace ecusim

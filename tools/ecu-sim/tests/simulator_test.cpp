@@ -107,6 +107,29 @@ TEST_F(SimulatorTest, TranscriptRecordsEachByteWithItsDirection) {
     EXPECT_EQ(directionsAndBytes, (std::vector<std::string>{"rx aa", "tx aa", "tx aa"}));
 }
 
+TEST_F(SimulatorTest, A20vTurboAnswersTheAddressByteAndNotesItsChecks) {
+    ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
+    SimOptions options;
+    options.engine = Engine::Ecu20vTurbo;
+    start(options);
+    std::vector<std::uint8_t> expected{kAddressByte};
+    expected.insert(expected.end(), kKeywordAnswer.begin(), kKeywordAnswer.end());
+    EXPECT_EQ(exchange({kAddressByte}, 7), expected);
+    EXPECT_EQ(exchange({0x75}, 2), (std::vector<std::uint8_t>{0x75, 0x0F})) << "echo, then the first block";
+    EXPECT_EQ(exchange({0xF0}, 2), (std::vector<std::uint8_t>{0xF0, 0x01})) << "echo, then the counter";
+    EXPECT_EQ(exchange({0x00}, 1), (std::vector<std::uint8_t>{0x00})) << "a wrong complement: the echo only";
+
+    std::ifstream in(dir_.file("transcript.txt"));
+    std::vector<std::string> notes;
+    for (std::string line; std::getline(in, line);) {
+        if (const auto at = line.find(" note "); at != std::string::npos)
+            notes.push_back(line.substr(at + 6));
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"address byte 10 answered: 55 01 8a c3 2e f0",
+                                               "keyword complement 75 ok",
+                                               "link dropped: complement 00 of 01, expected fe"}));
+}
+
 TEST_F(SimulatorTest, LinkSurvivesTheProgramClosingAndReopeningThePort) {
     start(SimOptions{});
     close(program_);

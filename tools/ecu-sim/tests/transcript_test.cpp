@@ -23,6 +23,10 @@ TEST(TranscriptTest, FormatsOneLinePerByte) {
     EXPECT_EQ(transcriptLine(18446744073709551615ull, Direction::Sent, 0xFF), "18446744073709551615 tx ff\n");
 }
 
+TEST(TranscriptTest, FormatsANoteOnALineOfItsOwn) {
+    EXPECT_EQ(transcriptNote(42, "keyword complement 75 ok"), "42 note keyword complement 75 ok\n");
+}
+
 TEST(TranscriptTest, EachLineIsInTheFileAsSoonAsItIsRecorded) {
     TempDir dir;
     ASSERT_TRUE(dir.made());
@@ -32,6 +36,8 @@ TEST(TranscriptTest, EachLineIsInTheFileAsSoonAsItIsRecorded) {
     EXPECT_EQ(contentsOf(dir.file("t.txt")), "10 rx 89\n");
     transcript.record(25, Direction::Sent, 0x00);
     EXPECT_EQ(contentsOf(dir.file("t.txt")), "10 rx 89\n25 tx 00\n");
+    transcript.note(30, "checked");
+    EXPECT_EQ(contentsOf(dir.file("t.txt")), "10 rx 89\n25 tx 00\n30 note checked\n");
 }
 
 TEST(TranscriptTest, ReportsAFileThatCannotBeWritten) {
