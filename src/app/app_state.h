@@ -7,6 +7,7 @@
 #include "app/engine_type.h"
 #include "display/dashboard.h"
 #include "ecu16v/engine_data.h"
+#include "ecu20v/block_protocol.h"
 #include "log/data_log.h"
 #include "serial/serial_line.h"
 
@@ -29,4 +30,7 @@ struct AppState {
     std::uint8_t lastFaultBytes[3] = {};
 
     DataLog dataLog;
+
+    // The 20V block exchange: blockBuffer and blockCounter.
+    BlockState blockState;
 };

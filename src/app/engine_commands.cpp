@@ -1,5 +1,8 @@
 #include "app/engine_commands.h"
 
+#include "app/link_up_commands.h"
+#include "serial/line_setup.h"
+
 namespace {
 
 // The "Pressure" scale for one manifold pressure sensor.
@@ -11,16 +14,26 @@ struct EngineVariant {
     EngineType engineType;
     const char* title;
     const PressureScale* pressureScale;  // null: the gauges stay as they are and nothing is repainted
+    void (*setUpEcuLink)(Context& ctx);  // what the variant does on the line once chosen
 };
 
 constexpr PressureScale kNaPressure{0, 1250, 250, 50, 1500, 1200, 0, 0};
 constexpr PressureScale kTurboPressure{0, 2500, 500, 100, 1500, 1200, 0, 0};
 
-constexpr EngineVariant k16vNa{Engine16vNa, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V NA", &kNaPressure};
+// A 20V command leaves the line at 4800 baud with DTR raised (and a 2000 ms read time-out after the Turbo
+// link-up); the 16V exchange needs the settings that opening the port gave it back.
+void restore16vLine(Context& ctx) {
+    setUpLine(ctx.line, ctx.app.baudRate, ctx.app.lineSettings, ctx.app.portTimeouts);
+    ctx.line.lowerDtr();
+}
+
+constexpr EngineVariant k16vNa{Engine16vNa, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V NA", &kNaPressure,
+                               restore16vLine};
 constexpr EngineVariant k16vTurbo{Engine16vTurbo, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V Turbo",
-                                  &kTurboPressure};
-constexpr EngineVariant k20vNa{Engine20vNa, "Tarvik EMU Monitor V0.3 - 20V NA", nullptr};
-constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V Turbo", nullptr};
+                                  &kTurboPressure, restore16vLine};
+constexpr EngineVariant k20vNa{Engine20vNa, "Tarvik EMU Monitor V0.3 - 20V NA", nullptr, wakeUp20vNa};
+constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V Turbo", nullptr,
+                                  linkUp20vTurbo};
 
 void chooseEngine(Context& ctx, const EngineVariant& variant) {
     ctx.app.engineType = variant.engineType;
@@ -30,6 +43,7 @@ void chooseEngine(Context& ctx, const EngineVariant& variant) {
                                                s->highAlarm, s->highWarn, s->lowWarn, s->lowAlarm);
         ctx.window.repaintNow();
     }
+    variant.setUpEcuLink(ctx);
 }
 
 }  // namespace

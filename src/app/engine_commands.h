@@ -1,5 +1,6 @@
 // The four engine-variant commands: each sets EngineType and the window title; the two 16V ones re-range
-// the "Pressure" gauge for their sensor and repaint the dashboard at once.
+// the "Pressure" gauge for their sensor, repaint the dashboard at once and put the line back into the 16V
+// settings that opening the port gave it; the two 20V ones then link up with the ECU (link_up_commands.h).
 #pragma once
 
 #include "app/context.h"

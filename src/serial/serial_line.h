@@ -68,9 +68,21 @@ class SerialLine {
     virtual void close() = 0;
 
     virtual bool getCommState(LineSettings& settings) = 0;
+    // Returns false when the driver refuses the settings (a baud rate it cannot produce, for instance); the
+    // port then keeps the settings it had.
     virtual bool setCommState(const LineSettings& settings) = 0;
     virtual bool getCommTimeouts(PortTimeouts& timeouts) = 0;
     virtual bool setCommTimeouts(const PortTimeouts& timeouts) = 0;
+
+    // Recommends the sizes of the driver's receive and transmit queues, in bytes (SetupComm).
+    virtual bool setupComm(std::uint32_t receiveQueue, std::uint32_t transmitQueue) = 0;
+    // Raise and lower DTR (EscapeCommFunction with SETDTR, CLRDTR).
+    virtual bool raiseDtr() = 0;
+    virtual bool lowerDtr() = 0;
+    // Holds the transmit line in the break state, low, until clearCommBreak lets it go back to idle, high
+    // (SetCommBreak, ClearCommBreak).
+    virtual bool setCommBreak() = 0;
+    virtual bool clearCommBreak() = 0;
 
     virtual bool purgeReceive() = 0;
     virtual bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) = 0;

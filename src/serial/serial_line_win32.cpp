@@ -68,6 +68,26 @@ bool Win32SerialLine::setCommTimeouts(const PortTimeouts& t) {
     return SetCommTimeouts(portHandle_, &c);
 }
 
+bool Win32SerialLine::setupComm(std::uint32_t receiveQueue, std::uint32_t transmitQueue) {
+    return SetupComm(portHandle_, receiveQueue, transmitQueue);
+}
+
+bool Win32SerialLine::raiseDtr() {
+    return EscapeCommFunction(portHandle_, SETDTR);
+}
+
+bool Win32SerialLine::lowerDtr() {
+    return EscapeCommFunction(portHandle_, CLRDTR);
+}
+
+bool Win32SerialLine::setCommBreak() {
+    return SetCommBreak(portHandle_);
+}
+
+bool Win32SerialLine::clearCommBreak() {
+    return ClearCommBreak(portHandle_);
+}
+
 bool Win32SerialLine::purgeReceive() {
     return PurgeComm(portHandle_, PURGE_RXABORT | PURGE_RXCLEAR);
 }

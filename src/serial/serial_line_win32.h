@@ -13,6 +13,11 @@ class Win32SerialLine : public SerialLine {
     bool setCommState(const LineSettings& settings) override;
     bool getCommTimeouts(PortTimeouts& timeouts) override;
     bool setCommTimeouts(const PortTimeouts& timeouts) override;
+    bool setupComm(std::uint32_t receiveQueue, std::uint32_t transmitQueue) override;
+    bool raiseDtr() override;
+    bool lowerDtr() override;
+    bool setCommBreak() override;
+    bool clearCommBreak() override;
     bool purgeReceive() override;
     bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) override;
     bool read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) override;

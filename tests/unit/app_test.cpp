@@ -132,12 +132,11 @@ TEST(CommandDispatch, EachWParamHasItsOneEffect) {
                 break;
         }
         EXPECT_EQ(shell.app.engineType, expectedEngine);
-        if (expectedTitle) {
-            ASSERT_EQ(shell.window.titles.size(), 1u);
-            EXPECT_EQ(shell.window.titles[0], expectedTitle);
-        } else {
-            EXPECT_TRUE(shell.window.titles.empty());
-        }
+        std::vector<std::string> expectedTitles;
+        if (expectedTitle) expectedTitles.push_back(expectedTitle);
+        // The wake-up then titles the window with the result of its write, which fails with no port open.
+        if (c.effect == Effect::Title20vNa) expectedTitles.push_back("0 returned");
+        EXPECT_EQ(shell.window.titles, expectedTitles);
     }
 }
 

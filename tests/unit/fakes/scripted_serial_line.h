@@ -3,8 +3,10 @@
 // virtual time it crossed the line, and the settings the program applies are recorded.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -17,6 +19,13 @@ enum class LineDirection { ToEcu, FromEcu };
 struct LineByte {
     LineDirection direction;
     std::uint8_t value;
+    std::uint64_t atMs;
+    std::uint32_t baudRate;  // the line's rate when the byte crossed it
+};
+
+// One call that put the transmit line into the break state (on) or out of it.
+struct BreakChange {
+    bool on;
     std::uint64_t atMs;
 };
 
@@ -32,6 +41,10 @@ class ScriptedSerialLine : public SerialLine {
     bool silent = false;
     // The ECU's answer to each request byte; a request with no answer goes unanswered.
     std::array<std::optional<std::uint8_t>, 256> answers{};
+    // When set, the ECU instead: called with each byte sent, it appends what the ECU sends back.
+    std::function<void(std::uint8_t sent, std::vector<std::uint8_t>& reply)> peer;
+    // Baud rates the driver cannot produce: setCommState with one of them fails and changes nothing.
+    std::vector<std::uint32_t> refusedBaudRates;
     // What the driver reports before the program changes anything.
     LineSettings driverSettings;
     PortTimeouts driverTimeouts;
@@ -43,8 +56,12 @@ class ScriptedSerialLine : public SerialLine {
     int closes = 0;
     std::vector<LineSettings> appliedSettings;
     std::vector<PortTimeouts> appliedTimeouts;
+    std::vector<std::array<std::uint32_t, 2>> appliedQueueSizes;
+    bool dtrRaised = false;
+    std::vector<BreakChange> breakChanges;
     // When set, each call is appended here too ("open", "close", "purge", "write:<hex>", "sleep:<ms>",
-    // "read"), so a test can see its order among the window's events.
+    // "read", "setup:<in>,<out>", "dtr:on", "dtr:off", "break:on", "break:off"), so a test can see its
+    // order among the window's events.
     std::vector<std::string>* events = nullptr;
 
     // Puts bytes in the receive buffer as if they had arrived late from an earlier exchange.
@@ -83,6 +100,9 @@ class ScriptedSerialLine : public SerialLine {
     }
     bool setCommState(const LineSettings& settings) override {
         if (!portOpen) return false;
+        if (std::find(refusedBaudRates.begin(), refusedBaudRates.end(), settings.BaudRate) !=
+            refusedBaudRates.end())
+            return false;
         appliedSettings.push_back(settings);
         driverSettings = settings;
         return true;
@@ -98,6 +118,17 @@ class ScriptedSerialLine : public SerialLine {
         driverTimeouts = timeouts;
         return true;
     }
+    bool setupComm(std::uint32_t receiveQueue, std::uint32_t transmitQueue) override {
+        if (events != nullptr)
+            note(("setup:" + std::to_string(receiveQueue) + "," + std::to_string(transmitQueue)).c_str());
+        if (!portOpen) return false;
+        appliedQueueSizes.push_back({receiveQueue, transmitQueue});
+        return true;
+    }
+    bool raiseDtr() override { return changeDtr(true); }
+    bool lowerDtr() override { return changeDtr(false); }
+    bool setCommBreak() override { return changeBreak(true); }
+    bool clearCommBreak() override { return changeBreak(false); }
     bool purgeReceive() override {
         note("purge");
         if (!portOpen) return false;
@@ -110,9 +141,14 @@ class ScriptedSerialLine : public SerialLine {
         written = 0;
         if (!portOpen) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
-            transcript.push_back({LineDirection::ToEcu, data[i], nowMs});
+            transcript.push_back({LineDirection::ToEcu, data[i], nowMs, driverSettings.BaudRate});
             if (echo) pending.push_back(data[i]);
-            if (!silent && answers[data[i]].has_value()) pending.push_back(*answers[data[i]]);
+            if (silent) continue;
+            if (peer) {
+                peer(data[i], pending);
+            } else if (answers[data[i]].has_value()) {
+                pending.push_back(*answers[data[i]]);
+            }
         }
         written = count;
         return true;
@@ -124,7 +160,8 @@ class ScriptedSerialLine : public SerialLine {
         while (received < count && !pending.empty()) {
             data[received++] = pending.front();
             pending.erase(pending.begin());
-            transcript.push_back({LineDirection::FromEcu, data[received - 1], nowMs});
+            transcript.push_back(
+                {LineDirection::FromEcu, data[received - 1], nowMs, driverSettings.BaudRate});
         }
         // Too few bytes: the read runs out its whole time-out.
         if (received < count) {
@@ -143,6 +180,18 @@ class ScriptedSerialLine : public SerialLine {
     // The receive buffer; erasing from the front keeps its capacity, so a long run does not allocate.
     std::vector<std::uint8_t> pending;
 
+    bool changeDtr(bool raised) {
+        note(raised ? "dtr:on" : "dtr:off");
+        if (!portOpen) return false;
+        dtrRaised = raised;
+        return true;
+    }
+    bool changeBreak(bool on) {
+        note(on ? "break:on" : "break:off");
+        if (!portOpen) return false;
+        breakChanges.push_back({on, nowMs});
+        return true;
+    }
     void note(const char* event) {
         if (events != nullptr) events->push_back(event);
     }

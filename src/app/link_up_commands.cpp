@@ -1,0 +1,49 @@
+#include "app/link_up_commands.h"
+
+#include <cstdio>
+
+#include "ecu20v/link_up.h"
+
+namespace {
+
+struct InformationBox {
+    const char* text;  // a format when the box shows a value
+    const char* caption;
+};
+
+constexpr const char* kWakeUpTitle = "%d returned";
+constexpr InformationBox kInitialisingBox{"Initialising comms to ECU", "20v/vt"};
+constexpr InformationBox kAddressEchoBox{"got %d chars", "5 baud rx"};
+constexpr InformationBox kKeywordAnswerBox{"Engine ID code: %.2x %.2x %.2x %.2x %.2x %.2x", "ID response"};
+
+void show(Context& ctx, const InformationBox& box, const char* text) {
+    ctx.window.messageBox(BoxOwner::MainWindow, text, box.caption, BoxButtons::Ok, BoxIcon::Information);
+}
+
+}  // namespace
+
+void wakeUp20vNa(Context& ctx) {
+    const bool written = sendWakeUpByte(ctx.line, ctx.app.lineSettings);
+    char title[32];
+    std::snprintf(title, sizeof title, kWakeUpTitle, written ? 1 : 0);
+    ctx.window.setTitle(title);
+    readWakeUpAnswer(ctx.line, ctx.app.lineSettings);
+}
+
+void linkUp20vTurbo(Context& ctx) {
+    show(ctx, kInitialisingBox, kInitialisingBox.text);
+
+    const std::uint32_t echoed = sendAddressByte(ctx.line, ctx.app.lineSettings, ctx.app.portTimeouts);
+    char text[64];
+    std::snprintf(text, sizeof text, kAddressEchoBox.text, int(echoed));
+    show(ctx, kAddressEchoBox, text);
+
+    KeywordAnswer answer{};
+    const std::uint32_t received = readKeywordAnswer(ctx.line, ctx.app.lineSettings, answer);
+    std::snprintf(text, sizeof text, kKeywordAnswerBox.text, unsigned(answer[0]), unsigned(answer[1]),
+                  unsigned(answer[2]), unsigned(answer[3]), unsigned(answer[4]), unsigned(answer[5]));
+    show(ctx, kKeywordAnswerBox, text);
+    if (received < answer.size()) return;
+
+    exchangeIdentification(ctx.line, ctx.app.blockState, answer);
+}
