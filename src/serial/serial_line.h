@@ -41,6 +41,8 @@ struct LineSettings {
     char ErrorChar = 0;
     char EofChar = 0;
     char EvtChar = 0;
+
+    bool operator==(const LineSettings&) const = default;
 };
 
 constexpr std::uint8_t kDtrControlDisable = 0;
@@ -55,6 +57,8 @@ struct PortTimeouts {
     std::uint32_t ReadTotalTimeoutConstant = 0;
     std::uint32_t WriteTotalTimeoutMultiplier = 0;
     std::uint32_t WriteTotalTimeoutConstant = 0;
+
+    bool operator==(const PortTimeouts&) const = default;
 };
 
 class SerialLine {
