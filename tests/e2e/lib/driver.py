@@ -10,6 +10,8 @@ MARGIN_SECONDS = 20  # start-up of a Wine process on top of the driver's own wai
 HANDLER_WAIT_MS = 15000  # the driver's bound for a sent message that runs a handler
 ENGINE_16V_NA = 40002
 ENGINE_16V_TURBO = 40003
+ENGINE_20V_NA = 40004
+ENGINE_20V_TURBO = 40005
 
 
 class DriverError(RuntimeError):

@@ -21,17 +21,21 @@ class EcuSim:
             raise RuntimeError(f"ecu-sim ended with {self.process.returncode} (see {self.log_path})")
         return "ready" in self.log_path.read_text(errors="replace").split()
 
-    def received(self):
-        """The bytes the program sent, in order, as the transcript's rx lines record them."""
+    def _lines(self):
+        """The transcript's complete lines, each split once into time, kind and the rest."""
         if not self.transcript_path.exists():
             return []
-        found = []
         text = self.transcript_path.read_text(errors="replace")
-        for line in text[:text.rfind("\n") + 1].splitlines():  # a line still being written waits
-            fields = line.split()
-            if len(fields) == 3 and fields[1] == "rx":
-                found.append(int(fields[2], 16))
-        return found
+        complete = text[:text.rfind("\n") + 1]  # a line still being written waits
+        return [line.split(maxsplit=2) for line in complete.splitlines()]
+
+    def received(self):
+        """The bytes the program sent, in order, as the transcript's rx lines record them."""
+        return [int(fields[2], 16) for fields in self._lines() if len(fields) == 3 and fields[1] == "rx"]
+
+    def notes(self):
+        """What a 20V ECU checked and decided, in order, as the transcript's note lines record it."""
+        return [fields[2] for fields in self._lines() if len(fields) == 3 and fields[1] == "note"]
 
     def stop(self):
         processes.stop(self.process)
