@@ -97,6 +97,7 @@ def na_wake_up(results, session):
         require_window(results, session, name)
         session.driver.start_polling(ENGINE_20V_NA)
         results.equal(f"{name}: title after the wake-up", session.driver.wait_title("1 returned", 15), "1 returned")
+        poll(sim.notes, 5)  # the title can change before ecu-sim has handled the byte
         results.equal(f"{name}: wake-up byte sent", sim.received(), [0x33])
         results.equal(f"{name}: the ECU answered it", sim.notes(), ["wake-up byte 33 answered"])
         results.check(f"{name}: window answers", session.driver.ping(HANDLER_MS))
