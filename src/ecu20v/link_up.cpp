@@ -63,7 +63,7 @@ void exchangeIdentification(SerialLine& line, BlockState& state, const KeywordAn
     sendByte(line, static_cast<std::uint8_t>(~answer[2]), false);
     state.blockCounter = 0;
     std::uint8_t idCount = 0;
-    for (int acknowledged = 0; idCount < kIdentificationBytes && acknowledged < kIdentificationBytes;
+    for (int acknowledged = 0; idCount < kIdentificationBytes && acknowledged < kMaxAcknowledgedBlocks;
          ++acknowledged) {
         receiveBlock(line, state);
         idCount = static_cast<std::uint8_t>(idCount + state.blockBuffer[0] - 3);

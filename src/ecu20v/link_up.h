@@ -21,6 +21,8 @@ constexpr std::uint8_t kEcuAddress = 0x10;
 constexpr std::uint32_t kSettleMs = 2000;  // the pause after the wake-up byte and after the address byte
 constexpr std::uint32_t kLinkReadTimeoutMs = 2000;
 constexpr std::uint8_t kIdentificationBytes = 30;  // data bytes counted before the link-up stops
+// Every block with data brings the count at least one closer, so this many always reach it.
+constexpr int kMaxAcknowledgedBlocks = kIdentificationBytes;
 
 using KeywordAnswer = std::array<std::uint8_t, 6>;
 
@@ -42,7 +44,7 @@ std::uint32_t readKeywordAnswer(SerialLine& line, LineSettings& settings, Keywor
 
 // Turbo, after a whole keyword answer: the complement of its third byte, then identification blocks from
 // the ECU, each acknowledged, until their data bytes count up to 30 (modulo 256), and one more block left
-// unacknowledged. The counting starts afresh with blockCounter 0. At most 30 blocks are acknowledged: a
-// block without data brings the count no closer, and an ECU that sent only those would hold the link
-// forever.
+// unacknowledged. The counting starts afresh with blockCounter 0. At most kMaxAcknowledgedBlocks are
+// acknowledged: a block without data brings the count no closer, and an ECU that sent only those would
+// otherwise hold the window forever.
 void exchangeIdentification(SerialLine& line, BlockState& state, const KeywordAnswer& answer);
