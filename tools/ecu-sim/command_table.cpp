@@ -6,25 +6,20 @@ namespace ecusim {
 
 namespace {
 
-constexpr CommandBehaviour acknowledgeOnly(std::uint8_t code) {
-    return {code, {}, 0};
-}
-
 constexpr CommandBehaviour commands[] = {
-    acknowledgeOnly(0x80),  // fuel pump test
-    acknowledgeOnly(0x81),  // injectors in sequence
-    acknowledgeOnly(0x82),  // power module 1 (spark coil)
-    acknowledgeOnly(0x83),  // idle air valve
-    acknowledgeOnly(0x84),  // overboost valve
-    acknowledgeOnly(0x85),  // power module 2
-    acknowledgeOnly(0x86),  // clear the fault memory
-    // Rev-counter test: the result comes later, a zero while the test runs, then 0xFF for success.
-    {0x89, {Emission{200, 0x00}, Emission{200, 0xFF}}, 2},
-    acknowledgeOnly(0x8C),  // injector 1
-    acknowledgeOnly(0x8D),  // injector 2
-    acknowledgeOnly(0x8E),  // injector 3
-    acknowledgeOnly(0x8F),  // injector 4
-    acknowledgeOnly(0xAA),  // enter test mode
+    {0x80, CommandKind::ActuatorTest},    // fuel pump
+    {0x81, CommandKind::ActuatorTest},    // injectors in sequence
+    {0x82, CommandKind::ActuatorTest},    // power module 1 (spark coil)
+    {0x83, CommandKind::ActuatorTest},    // idle air valve
+    {0x84, CommandKind::ActuatorTest},    // overboost valve
+    {0x85, CommandKind::ActuatorTest},    // power module 2
+    {0x86, CommandKind::ClearFaults},     // clear the fault memory
+    {0x89, CommandKind::RevCounterTest},  // rev counter
+    {0x8C, CommandKind::ActuatorTest},    // injector 1
+    {0x8D, CommandKind::ActuatorTest},    // injector 2
+    {0x8E, CommandKind::ActuatorTest},    // injector 3
+    {0x8F, CommandKind::ActuatorTest},    // injector 4
+    {0xAA, CommandKind::EnterTestMode},
 };
 
 }  // namespace

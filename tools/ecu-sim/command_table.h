@@ -1,21 +1,21 @@
-// The command codes the ECU understands. Each is acknowledged by sending the code back; some send more
-// bytes later on their own.
+// The command codes the ECU understands and what kind of command each is.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "reply.h"
-
 namespace ecusim {
+
+enum class CommandKind {
+    ActuatorTest,    // acknowledged by sending the code back
+    ClearFaults,     // acknowledged, and the fault memories are emptied
+    EnterTestMode,   // acknowledged only while the engine stands still
+    RevCounterTest,  // acknowledged in test mode, the result follows later
+};
 
 struct CommandBehaviour {
     std::uint8_t code;
-    // Bytes sent after the acknowledgement, each with its delay after the request.
-    std::array<Emission, 2> followUps;
-    std::size_t followUpCount;
+    CommandKind kind;
 };
 
 // The whole table, in code order.

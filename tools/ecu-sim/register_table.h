@@ -28,7 +28,10 @@ enum Register : std::uint8_t {
     Vae = 13,  // idle air valve, 255 = fully open
     Fault1 = 15,
     Fault2 = 16,
-    Fault3 = 17,  // open or short circuit qualifiers
+    Fault3 = 17,        // open or short circuit qualifiers
+    EepromFault1 = 29,  // the fault memory in EEPROM
+    EepromFault2 = 30,
+    EepromFault3 = 31,
 };
 
 // A warm engine idling at 850 rpm with no fault: the table every scenario starts from.

@@ -16,8 +16,8 @@ struct Emission {
 
 class Reply {
   public:
-    // The echo and at most seven more: the answer and two follow-up bytes of a 16V command, or a 20V
-    // ECU's six-byte keyword answer.
+    // The echo and at most seven more: the answer and the later bytes of a 16V command (the rev-counter
+    // test's three zeros and its result), or a 20V ECU's six-byte keyword answer.
     static constexpr std::size_t capacity = 8;
 
     // Appends one byte; returns false (and keeps nothing) when the reply is full.

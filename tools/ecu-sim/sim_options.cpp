@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint32_t maxSlowMs = 60000;
 
 constexpr std::string_view valueOptions[] = {"--link",    "--set",        "--scenario", "--fault",
-                                             "--slow-ms", "--transcript", "--engine"};
+                                             "--slow-ms", "--transcript", "--engine",   "--rev-test"};
 
 template <typename T>
 struct NamedValue {
@@ -34,6 +34,14 @@ constexpr NamedValue<Link20vFault> link20vFaultNames[] = {
     {"silent", Link20vFault::Silent},
     {"short-answer", Link20vFault::ShortAnswer},
     {"long-block", Link20vFault::LongBlock},
+};
+
+constexpr NamedValue<RevTestPlay> revTestNames[] = {
+    {"success", RevTestPlay::Success},
+    {"failure", RevTestPlay::Failure},
+    {"no-result", RevTestPlay::NoResult},
+    {"refuse-test-mode", RevTestPlay::RefuseTestMode},
+    {"ignore-request", RevTestPlay::IgnoreRequest},
 };
 
 template <typename T>
@@ -130,6 +138,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
             faultText = value;
         } else if (option == "--engine") {
             parsed.error = parseNamed<Engine>(engineNames, option, value, options.engine);
+        } else if (option == "--rev-test") {
+            parsed.error = parseNamed<RevTestPlay>(revTestNames, option, value, options.revTest);
         } else {  // --slow-ms
             slowMsGiven = true;
             parsed.error = parseSlowMs(value, options.slowMs);
@@ -156,7 +166,9 @@ std::string_view usageText() {
            "  --link PATH          where to put the symlink (required; a stale symlink is replaced,\n"
            "                       any other file is left alone and the simulator refuses to start)\n"
            "  --set REG=VALUE      holds register REG at VALUE (0..255, decimal or 0x hex); repeatable;\n"
-           "                       always wins over the scenario\n"
+           "                       always wins over the scenario; the diagnostic registers are RAM\n"
+           "                       faults 15-17, EEPROM faults 29-31, life counts 32-47 and immobiliser\n"
+           "                       status 113-115, and the clear command 0x86 empties 15-17 and 29-31\n"
            "  --scenario fixed|lively\n"
            "                       fixed: a warm engine idling, unchanging; lively: idle, a rev sweep to\n"
            "                       6500 rpm every 20 s, coolant warming over 2 min, a fault that comes and\n"
@@ -172,6 +184,11 @@ std::string_view usageText() {
            "                       long-block: a first identification block of 17 data bytes\n"
            "                       (default none)\n"
            "  --slow-ms N          how late a slow answer comes, in ms (default 700; needs --fault slow)\n"
+           "  --rev-test success|failure|no-result|refuse-test-mode|ignore-request\n"
+           "                       how the rev-counter test goes once the engine stands still (registers 1\n"
+           "                       and 2 both 0): result 0xFF, result 0x01, no result after the zero\n"
+           "                       bytes, test mode refused, or the test request unanswered (default\n"
+           "                       success)\n"
            "  --transcript FILE    one line per byte: microseconds since start, rx or tx, the byte in hex;\n"
            "                       and what a 20V ECU checked: microseconds since start, note, the text\n"
            "  --help               this text\n"

@@ -22,6 +22,7 @@ struct SimOptions {
     Engine engine = Engine::Ecu16v;
     LineFault fault = LineFault::None;               // with the 16V ECU
     Link20vFault link20vFault = Link20vFault::None;  // with a 20V ECU
+    RevTestPlay revTest = RevTestPlay::Success;      // with the 16V ECU
     std::uint32_t slowMs = 700;
     std::string transcriptPath;
     bool showHelp = false;

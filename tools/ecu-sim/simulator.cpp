@@ -24,7 +24,7 @@ Simulator::Simulator(const SimOptions& options, int lineFd, Transcript& transcri
     : options_(options),
       lineFd_(lineFd),
       transcript_(transcript),
-      model_(options.fault, options.slowMs, garbageSeed),
+      model_(options.fault, options.slowMs, garbageSeed, options.revTest),
       ecu20v_(options.engine, options.link20vFault),
       start_(std::chrono::steady_clock::now()) {}
 

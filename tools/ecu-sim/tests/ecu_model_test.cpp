@@ -28,6 +28,13 @@ RegisterTable numberedRegisters() {
     return registers;
 }
 
+// The same with the engine standing still, as the rev-counter test needs it.
+RegisterTable stoppedEngine() {
+    RegisterTable registers = numberedRegisters();
+    registers[SpeedPeriodHigh] = registers[SpeedPeriodLow] = 0;
+    return registers;
+}
+
 bool isCommand(int code) {
     return findCommand(static_cast<std::uint8_t>(code)) != nullptr;
 }
@@ -52,33 +59,27 @@ TEST(EcuModelTest, CommandCodesAreTheDocumentedOnes) {
                                        0xAA}));
 }
 
-TEST(EcuModelTest, CommandsOtherThanTheRevCounterTestAreAcknowledgedWithTheirCode) {
+TEST(EcuModelTest, ActuatorTestsAndTheClearCommandAreAcknowledgedWithTheirCode) {
     EcuModel model(LineFault::None, 700, 1);
     for (const CommandBehaviour& command : commandTable()) {
-        if (command.code == 0x89) continue;
+        if (command.kind != CommandKind::ActuatorTest && command.kind != CommandKind::ClearFaults) continue;
         EXPECT_EQ(bytesOf(model.respond(command.code, numberedRegisters())),
                   (std::vector<std::uint8_t>{command.code, command.code}))
             << int(command.code);
     }
 }
 
-TEST(EcuModelTest, RevCounterTestReportsSuccessAfterAWhile) {
-    EcuModel model(LineFault::None, 700, 1);
-    const Reply reply = model.respond(0x89, numberedRegisters());
-    EXPECT_EQ(bytesOf(reply), (std::vector<std::uint8_t>{0x89, 0x89, 0x00, 0xFF}));
-    EXPECT_EQ(delaysOf(reply), (std::vector<std::uint32_t>{0, 0, 200, 200}));
-}
-
 TEST(EcuModelTest, SilentEcuLeavesOnlyTheEcho) {
     EcuModel model(LineFault::Silent, 700, 1);
     EXPECT_EQ(bytesOf(model.respond(8, numberedRegisters())), (std::vector<std::uint8_t>{8}));
-    EXPECT_EQ(bytesOf(model.respond(0x89, numberedRegisters())), (std::vector<std::uint8_t>{0x89}));
+    EXPECT_EQ(bytesOf(model.respond(0xAA, stoppedEngine())), (std::vector<std::uint8_t>{0xAA}));
+    EXPECT_EQ(bytesOf(model.respond(0x89, stoppedEngine())), (std::vector<std::uint8_t>{0x89}));
 }
 
 TEST(EcuModelTest, WithoutEchoOnlyTheAnswerComes) {
     EcuModel model(LineFault::NoEcho, 700, 1);
     EXPECT_EQ(bytesOf(model.respond(8, numberedRegisters())), (std::vector<std::uint8_t>{108}));
-    EXPECT_EQ(bytesOf(model.respond(0xAA, numberedRegisters())), (std::vector<std::uint8_t>{0xAA}));
+    EXPECT_EQ(bytesOf(model.respond(0x80, numberedRegisters())), (std::vector<std::uint8_t>{0x80}));
 }
 
 TEST(EcuModelTest, SlowEcuEchoesAtOnceAndAnswersLate) {
@@ -86,8 +87,9 @@ TEST(EcuModelTest, SlowEcuEchoesAtOnceAndAnswersLate) {
     const Reply registerReply = model.respond(8, numberedRegisters());
     EXPECT_EQ(bytesOf(registerReply), (std::vector<std::uint8_t>{8, 108}));
     EXPECT_EQ(delaysOf(registerReply), (std::vector<std::uint32_t>{0, 750}));
-    EXPECT_EQ(delaysOf(model.respond(0x89, numberedRegisters())),
-              (std::vector<std::uint32_t>{0, 750, 950, 950}));
+    model.respond(0xAA, stoppedEngine());
+    EXPECT_EQ(delaysOf(model.respond(0x89, stoppedEngine())),
+              (std::vector<std::uint32_t>{0, 750, 1250, 1750, 2250, 2750}));
 }
 
 TEST(EcuModelTest, GarbageKeepsTheEchoButEveryAnswerByteIsWrong) {
@@ -102,11 +104,12 @@ TEST(EcuModelTest, GarbageKeepsTheEchoButEveryAnswerByteIsWrong) {
             EXPECT_NE(bytes[1], registers[reg]) << reg;
         }
     }
-    const auto revTest = bytesOf(model.respond(0x89, registers));
-    ASSERT_EQ(revTest.size(), 4u);
+    model.respond(0xAA, stoppedEngine());
+    const auto revTest = bytesOf(model.respond(0x89, stoppedEngine()));
+    ASSERT_EQ(revTest.size(), 6u);
     EXPECT_EQ(revTest[0], 0x89);
     EXPECT_NE(revTest[1], 0x89);
-    EXPECT_NE(revTest[3], 0xFF);
+    EXPECT_NE(revTest[5], 0xFF);
 }
 
 TEST(ReplyTest, KeepsNothingBeyondItsCapacity) {

@@ -83,6 +83,21 @@ TEST(SimOptionsTest, NamesEachEngineAndTheFaultsOfA20vEcu) {
     }
 }
 
+TEST(SimOptionsTest, NamesEachRevCounterTestPlay) {
+    EXPECT_EQ(parse({"--link", "l"}).options.revTest, RevTestPlay::Success);
+    const std::pair<std::string_view, RevTestPlay> plays[] = {
+        {"success", RevTestPlay::Success},
+        {"failure", RevTestPlay::Failure},
+        {"no-result", RevTestPlay::NoResult},
+        {"refuse-test-mode", RevTestPlay::RefuseTestMode},
+        {"ignore-request", RevTestPlay::IgnoreRequest}};
+    for (const auto& [name, play] : plays) {
+        const ParsedOptions parsed = parse({"--rev-test", name, "--link", "l"});
+        EXPECT_EQ(parsed.error, "") << name;
+        EXPECT_EQ(parsed.options.revTest, play) << name;
+    }
+}
+
 TEST(SimOptionsTest, HelpNeedsNoLink) {
     const ParsedOptions parsed = parse({"--help"});
     EXPECT_EQ(parsed.error, "");
@@ -112,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--link", "l", "--set", "1"}, "REG=VALUE"},
         BadCase{{"--link", "l", "--scenario", "wild"}, "unknown --scenario 'wild' (one of: fixed, lively)"},
         BadCase{{"--link", "l", "--fault", "loud"}, "one of: none, silent, no-echo, garbage, slow"},
+        BadCase{{"--link", "l", "--rev-test", "maybe"},
+                "unknown --rev-test 'maybe' (one of: success, failure, no-result, refuse-test-mode, "
+                "ignore-request)"},
+        BadCase{{"--link", "l", "--rev-test"}, "--rev-test needs a value"},
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "0"}, "--slow-ms wants"},
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "60001"}, "--slow-ms wants"},
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "7x"}, "'7x'"},

@@ -78,8 +78,20 @@ TEST_F(SimulatorTest, PassesControlCharactersUntranslated) {
 }
 
 TEST_F(SimulatorTest, RevCounterTestResultFollowsItsAcknowledgement) {
-    start(SimOptions{});
-    EXPECT_EQ(exchange({0x89}, 4), (std::vector<std::uint8_t>{0x89, 0x89, 0x00, 0xFF}));
+    SimOptions options;
+    options.assignments = {{1, 0}, {2, 0}};  // the engine stands still
+    start(options);
+    EXPECT_EQ(exchange({0xAA}, 2), (std::vector<std::uint8_t>{0xAA, 0xAA}));
+    EXPECT_EQ(exchange({0x89}, 6), (std::vector<std::uint8_t>{0x89, 0x89, 0x00, 0x00, 0x00, 0xFF}));
+}
+
+TEST_F(SimulatorTest, ClearCommandEmptiesTheFaultBytesItServes) {
+    SimOptions options;
+    options.assignments = {{15, 0x05}, {30, 0x22}, {113, 0x71}};
+    start(options);
+    EXPECT_EQ(exchange({15, 30, 113}, 6), (std::vector<std::uint8_t>{15, 0x05, 30, 0x22, 113, 0x71}));
+    EXPECT_EQ(exchange({0x86}, 2), (std::vector<std::uint8_t>{0x86, 0x86}));
+    EXPECT_EQ(exchange({15, 30, 113}, 6), (std::vector<std::uint8_t>{15, 0x00, 30, 0x00, 113, 0x71}));
 }
 
 TEST_F(SimulatorTest, SlowAnswerComesAfterTheNextRequestsEcho) {
@@ -95,7 +107,7 @@ TEST_F(SimulatorTest, SlowAnswerComesAfterTheNextRequestsEcho) {
 TEST_F(SimulatorTest, TranscriptRecordsEachByteWithItsDirection) {
     ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
     start(SimOptions{});
-    exchange({0xAA}, 2);
+    exchange({0x80}, 2);
     std::ifstream in(dir_.file("transcript.txt"));
     std::vector<std::string> directionsAndBytes;
     long previousTime = -1;
@@ -104,7 +116,7 @@ TEST_F(SimulatorTest, TranscriptRecordsEachByteWithItsDirection) {
         previousTime = std::stol(time);
         directionsAndBytes.push_back(direction + " " + byte);
     }
-    EXPECT_EQ(directionsAndBytes, (std::vector<std::string>{"rx aa", "tx aa", "tx aa"}));
+    EXPECT_EQ(directionsAndBytes, (std::vector<std::string>{"rx 80", "tx 80", "tx 80"}));
 }
 
 TEST_F(SimulatorTest, A20vTurboAnswersTheAddressByteAndNotesItsChecks) {
