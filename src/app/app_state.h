@@ -2,6 +2,7 @@
 // built before WinMain runs; each unit test makes a fresh one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "app/engine_type.h"
@@ -25,6 +26,11 @@ struct AppState {
     RawRegisters rawRegisters;
     FaultBytes faultBytes;
     LiveValues liveValues;
+
+    // The diagnostic readouts' bytes, each written only by its own readout (registers 29-31, 32-47, 113-115).
+    std::array<std::uint8_t, 3> eepromFaults{};
+    std::array<std::uint8_t, 16> lifeCounts{};
+    std::array<std::uint8_t, 3> immobiliserStatus{};
 
     Gauges gauges = makeDashboardGauges();
     std::uint8_t lastFaultBytes[3] = {};

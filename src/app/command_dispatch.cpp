@@ -1,5 +1,6 @@
 #include "app/command_dispatch.h"
 
+#include "app/diagnostic_commands.h"
 #include "app/engine_commands.h"
 #include "app/logging_commands.h"
 #include "app/port_list.h"
@@ -18,8 +19,9 @@ struct CommandHandler {
     void (*run)(Context& ctx);
 };
 
-// Every window command that does something. Ids between IDM_FIRST_COMMAND and IDM_LAST_COMMAND that are
-// not listed (About, How do I, and the ids without a menu item) do nothing.
+// Every window command of the shell that does something; the diagnostic commands have their own tables
+// (app/diagnostic_commands). Ids between IDM_FIRST_COMMAND and IDM_LAST_COMMAND that neither lists (About,
+// How do I, and the ids without a menu item) do nothing.
 constexpr CommandHandler kCommandHandlers[] = {
     {IDM_EXIT, exitProgram},
     {IDM_ENGINE_16V_NA, choose16vNa},
@@ -39,6 +41,7 @@ void runCommand(Context& ctx, int id) {
             return;
         }
     }
+    runDiagnosticCommand(ctx, id);
 }
 
 void dispatchCommand(Context& ctx, std::uintptr_t wParam) {

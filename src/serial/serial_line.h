@@ -9,6 +9,9 @@
 //   true with `received` 0; only a failed call returns false. A read never blocks longer than that bound.
 // - purgeReceive() drops whatever waits in the receive buffer (PURGE_RXABORT | PURGE_RXCLEAR).
 // - sleepMs() pauses the caller, not alertable, and dispatches no window messages.
+// - monotonicMs() reads a millisecond clock that only moves forward, whatever happens to the time of day,
+//   and works whether or not a port is open. Its start is arbitrary; only differences count. Waits that
+//   span several reads measure themselves with it, so they see the time the line really took.
 #pragma once
 
 #include <cstdint>
@@ -93,4 +96,5 @@ class SerialLine {
     virtual bool read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) = 0;
 
     virtual void sleepMs(std::uint32_t milliseconds) = 0;
+    virtual std::uint64_t monotonicMs() = 0;
 };

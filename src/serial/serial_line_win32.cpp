@@ -109,3 +109,7 @@ bool Win32SerialLine::read(std::uint8_t* data, std::uint32_t count, std::uint32_
 void Win32SerialLine::sleepMs(std::uint32_t milliseconds) {
     SleepEx(milliseconds, FALSE);
 }
+
+std::uint64_t Win32SerialLine::monotonicMs() {
+    return GetTickCount64();
+}

@@ -22,6 +22,7 @@ class Win32SerialLine : public SerialLine {
     bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) override;
     bool read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) override;
     void sleepMs(std::uint32_t milliseconds) override;
+    std::uint64_t monotonicMs() override;
 
   private:
     // Null before the first open, INVALID_HANDLE_VALUE after a failed one: every call then fails at once.

@@ -45,6 +45,13 @@ class ScriptedSerialLine : public SerialLine {
     std::function<void(std::uint8_t sent, std::vector<std::uint8_t>& reply)> peer;
     // Baud rates the driver cannot produce: setCommState with one of them fails and changes nothing.
     std::vector<std::uint32_t> refusedBaudRates;
+    // Bytes the ECU sends on its own some time after a request, each with its delay after the request went
+    // out (the rev-counter test's result, for one). A read waits for them within its time-out.
+    struct LaterByte {
+        std::uint32_t afterMs;
+        std::uint8_t value;
+    };
+    std::array<std::vector<LaterByte>, 256> laterBytes{};
     // What the driver reports before the program changes anything.
     LineSettings driverSettings;
     PortTimeouts driverTimeouts;
@@ -86,6 +93,7 @@ class ScriptedSerialLine : public SerialLine {
         }
         portOpen = true;
         pending.clear();
+        arrivals.clear();
         return true;
     }
     void close() override {
@@ -132,6 +140,7 @@ class ScriptedSerialLine : public SerialLine {
     bool purgeReceive() override {
         note("purge");
         if (!portOpen) return false;
+        takeArrivals();
         pending.clear();
         return true;
     }
@@ -144,6 +153,7 @@ class ScriptedSerialLine : public SerialLine {
             transcript.push_back({LineDirection::ToEcu, data[i], nowMs, driverSettings.BaudRate});
             if (echo) pending.push_back(data[i]);
             if (silent) continue;
+            for (const LaterByte& later : laterBytes[data[i]]) schedule(nowMs + later.afterMs, later.value);
             if (peer) {
                 peer(data[i], pending);
             } else if (answers[data[i]].has_value()) {
@@ -157,28 +167,53 @@ class ScriptedSerialLine : public SerialLine {
         note("read");
         received = 0;
         if (!portOpen) return false;
-        while (received < count && !pending.empty()) {
-            data[received++] = pending.front();
-            pending.erase(pending.begin());
-            transcript.push_back(
-                {LineDirection::FromEcu, data[received - 1], nowMs, driverSettings.BaudRate});
+        const std::uint64_t deadline = nowMs + driverTimeouts.ReadTotalTimeoutConstant +
+                                       driverTimeouts.ReadTotalTimeoutMultiplier * count;
+        for (;;) {
+            takeArrivals();
+            while (received < count && !pending.empty()) {
+                data[received++] = pending.front();
+                pending.erase(pending.begin());
+                transcript.push_back(
+                    {LineDirection::FromEcu, data[received - 1], nowMs, driverSettings.BaudRate});
+            }
+            if (received == count) return true;
+            // Too few bytes: the read waits for the next one to arrive, or runs out its whole time-out.
+            if (arrivals.empty() || arrivals.front().atMs > deadline) break;
+            nowMs = std::max(nowMs, arrivals.front().atMs);
         }
-        // Too few bytes: the read runs out its whole time-out.
-        if (received < count) {
-            nowMs +=
-                driverTimeouts.ReadTotalTimeoutConstant + driverTimeouts.ReadTotalTimeoutMultiplier * count;
-        }
+        nowMs = deadline;
         return true;
     }
     void sleepMs(std::uint32_t milliseconds) override {
         if (events != nullptr) note(("sleep:" + std::to_string(milliseconds)).c_str());
         nowMs += milliseconds;
     }
+    std::uint64_t monotonicMs() override { return nowMs; }
 
   private:
     bool portOpen = false;
     // The receive buffer; erasing from the front keeps its capacity, so a long run does not allocate.
     std::vector<std::uint8_t> pending;
+    // Later bytes on their way, in the order of their arrival.
+    struct Arrival {
+        std::uint64_t atMs;
+        std::uint8_t value;
+    };
+    std::vector<Arrival> arrivals;
+
+    void schedule(std::uint64_t atMs, std::uint8_t value) {
+        auto after =
+            std::find_if(arrivals.begin(), arrivals.end(), [&](const Arrival& a) { return a.atMs > atMs; });
+        arrivals.insert(after, {atMs, value});
+    }
+    // Moves the later bytes that have arrived by now into the receive buffer.
+    void takeArrivals() {
+        while (!arrivals.empty() && arrivals.front().atMs <= nowMs) {
+            pending.push_back(arrivals.front().value);
+            arrivals.erase(arrivals.begin());
+        }
+    }
 
     bool changeDtr(bool raised) {
         note(raised ? "dtr:on" : "dtr:off");

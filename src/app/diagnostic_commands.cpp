@@ -1,0 +1,150 @@
+#include "app/diagnostic_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+
+#include "app/hex_message.h"
+#include "app/rev_counter_test.h"
+#include "ecu16v/diagnostic_exchanges.h"
+#include "res/resource_ids.h"
+
+namespace {
+
+constexpr std::size_t kMaxReadoutBytes = 16;
+
+// Where a readout keeps the bytes it has just read.
+using KeepBytes = void (*)(AppState& app, std::span<const std::uint8_t> bytes);
+
+void keepRamFaults(AppState& app, std::span<const std::uint8_t> bytes) {
+    app.faultBytes = {bytes[0], bytes[1], bytes[2]};
+}
+
+template <std::size_t N, std::array<std::uint8_t, N> AppState::*kept>
+void keepIn(AppState& app, std::span<const std::uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), (app.*kept).begin());
+}
+
+struct Readout {
+    int commandId;
+    std::uint8_t firstRegister;
+    std::size_t count;
+    const char* format;
+    const char* caption;
+    KeepBytes keep;
+};
+
+// The readouts: showRamFaults, showEepromFaults, showLifeCounts and showImmobiliserStatus.
+constexpr Readout kReadouts[] = {
+    {IDM_RAM_FAULTS, 15, 3, "Ram 1: %2.2x\nRam 2: %2.2x\nRam 3: %2.2x", "Errors currently in RAM (hex)",
+     keepRamFaults},
+    {IDM_EEPROM_FAULTS, 29, 3, "Eeprom 1: %2.2x\nEeprom 2: %2.2x\nEeprom 3: %2.2x",
+     "Errors currently in EEPROM (hex)", keepIn<3, &AppState::eepromFaults>},
+    {IDM_LIFE_COUNTS, 32, 16,
+     "Throttle:\t\t%2.2x\nPressure:\t\t%2.2x\nLambda:\t\t%2.2x\nWater temp:\t%2.2x\nKnock:\t\t%2.2x\n"
+     "Air temp:\t\t%2.2x\nMixture:\t\t%2.2x\nVAE (ICV):\t%2.2x\nRPM:\t\t%2.2x\nRAM:\t\t%2.2x\n"
+     "Digimatic:\t\t%2.2x\nN/D:\t\t%2.2x\nEeprom:\t\t%2.2x\nEprom:\t\t%2.2x\nSequence:\t%2.2x\nCam:\t\t%2.2x",
+     "Error life counts (Hex)", keepIn<16, &AppState::lifeCounts>},
+    {IDM_IMMOBILISER, 113, 3, "Univas:\t%2.2x\nEevas:\t%2.2x\nCrdvas:\t%2.2x", "Immobiliser status bytes",
+     keepIn<3, &AppState::immobiliserStatus>},
+};
+
+struct ConfirmedCommand {
+    int commandId;
+    const char* text;
+    std::uint8_t code;
+};
+
+// The clear command and the ten actuator tests.
+constexpr ConfirmedCommand kConfirmedCommands[] = {
+    {IDM_CLEAR_FAULTS,
+     "Ensure engine is stopped before continuing...\nThis command will clear the error data on the engine "
+     "management unit.\nAre you sure that's what you want to do?",
+     0x86},
+    {IDM_TEST_FUEL_PUMP,
+     "Ensure engine is stopped before continuing...\nThis will test the fuel pump for thirty seconds.\nAre "
+     "you "
+     "sure you want to do this?",
+     0x80},
+    {IDM_TEST_INJECTORS,
+     "Ensure engine is stopped before continuing...\nThis will test each injector five times for five "
+     "seconds.\nAre you sure you want to do this?",
+     0x81},
+    {IDM_TEST_POWER_MODULE_1,
+     "Ensure engine is stopped before continuing...\nThis will test the spark coil for five seconds.\nAre "
+     "you "
+     "sure you want to do this?",
+     0x82},
+    {IDM_TEST_VAE,
+     "Ensure engine is stopped before continuing...\nThis will test the VAE (aka the ICR) for five "
+     "seconds.\nAre you sure you want to do this?",
+     0x83},
+    {IDM_TEST_OVERBOOST,
+     "Ensure engine is stopped before continuing...\nThis will test the overboost valve for 5 "
+     "seconds.\nAssuming you have a turbo, of course.\nAre you sure you want to do this?",
+     0x84},
+    {IDM_TEST_POWER_MODULE_2,
+     "Ensure engine is stopped before continuing...\nThis will test powermodule two, whatever that is, for "
+     "five seconds.\nAre you sure you want to do this?",
+     0x85},
+    {IDM_TEST_INJECTOR_1,
+     "Ensure engine is stopped before continuing...\nThis will test injector 1 five times in five "
+     "seconds.\nAre you sure you want to do this?",
+     0x8C},
+    {IDM_TEST_INJECTOR_2,
+     "Ensure engine is stopped before continuing...\nThis will test injector 2 five times in five "
+     "seconds.\nAre you sure you want to do this?",
+     0x8D},
+    {IDM_TEST_INJECTOR_3,
+     "Ensure engine is stopped before continuing...\nThis will test injector 3 five times in five "
+     "seconds.\nAre you sure you want to do this?",
+     0x8E},
+    {IDM_TEST_INJECTOR_4,
+     "Ensure engine is stopped before continuing...\nThis will test injector 4 five times in five "
+     "seconds.\nAre you sure you want to do this?",
+     0x8F},
+};
+
+template <typename Row, std::size_t N>
+const Row* rowOf(const Row (&table)[N], int id) {
+    const auto found = std::find_if(std::begin(table), std::end(table),
+                                    [id](const Row& row) { return row.commandId == id; });
+    return found == std::end(table) ? nullptr : found;
+}
+
+}  // namespace
+
+bool runDiagnosticCommand(Context& ctx, int id) {
+    if (rowOf(kReadouts, id) != nullptr) {
+        showReadout(ctx, id);
+    } else if (const ConfirmedCommand* command = rowOf(kConfirmedCommands, id)) {
+        confirmAndSend(ctx, command->text, command->code);
+    } else if (id == IDM_TEST_REV_COUNTER) {
+        runRevCounterTest(ctx);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void showReadout(Context& ctx, int id) {
+    const Readout* readout = rowOf(kReadouts, id);
+    if (readout == nullptr) return;
+    std::array<std::uint8_t, kMaxReadoutBytes> buffer{};
+    const std::span<std::uint8_t> bytes(buffer.data(), readout->count);
+    readRegisterGroup(ctx.line, ctx.activity, readout->firstRegister, bytes);
+    readout->keep(ctx.app, bytes);
+    const std::string text = fillHexFormat(readout->format, bytes);
+    ctx.window.messageBox(BoxOwner::MainWindow, text.c_str(), readout->caption, BoxButtons::Ok,
+                          BoxIcon::Information);
+}
+
+bool confirmCommand(Context& ctx, const char* text) {
+    return ctx.window.messageBox(BoxOwner::MainWindow, text, "Think twice :)", BoxButtons::YesNo,
+                                 BoxIcon::Question) == BoxAnswer::Yes;
+}
+
+void confirmAndSend(Context& ctx, const char* text, std::uint8_t code) {
+    if (confirmCommand(ctx, text)) sendCommandCode(ctx.line, ctx.activity, code);
+}
