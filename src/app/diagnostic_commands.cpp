@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/hex_message.h"
 #include "app/rev_counter_test.h"
@@ -50,6 +51,17 @@ constexpr Readout kReadouts[] = {
      keepIn<3, &AppState::immobiliserStatus>},
 };
 
+// Each format has one field for each byte its readout reads, and the bytes fit the readout's buffer.
+constexpr bool fieldsMatchBytes(const Readout& readout) {
+    const std::string_view format = readout.format;
+    std::size_t fields = 0;
+    for (std::size_t at = format.find(kHexByteField); at != std::string_view::npos;
+         at = format.find(kHexByteField, at + 1))
+        ++fields;
+    return fields == readout.count && readout.count <= kMaxReadoutBytes;
+}
+static_assert(std::all_of(std::begin(kReadouts), std::end(kReadouts), fieldsMatchBytes));
+
 struct ConfirmedCommand {
     int commandId;
     const char* text;
@@ -59,50 +71,60 @@ struct ConfirmedCommand {
 // The clear command and the ten actuator tests.
 constexpr ConfirmedCommand kConfirmedCommands[] = {
     {IDM_CLEAR_FAULTS,
-     "Ensure engine is stopped before continuing...\nThis command will clear the error data on the engine "
-     "management unit.\nAre you sure that's what you want to do?",
+     "Ensure engine is stopped before continuing...\n"
+     "This command will clear the error data on the engine management unit.\n"
+     "Are you sure that's what you want to do?",
      0x86},
     {IDM_TEST_FUEL_PUMP,
-     "Ensure engine is stopped before continuing...\nThis will test the fuel pump for thirty seconds.\nAre "
-     "you "
-     "sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test the fuel pump for thirty seconds.\n"
+     "Are you sure you want to do this?",
      0x80},
     {IDM_TEST_INJECTORS,
-     "Ensure engine is stopped before continuing...\nThis will test each injector five times for five "
-     "seconds.\nAre you sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test each injector five times for five seconds.\n"
+     "Are you sure you want to do this?",
      0x81},
     {IDM_TEST_POWER_MODULE_1,
-     "Ensure engine is stopped before continuing...\nThis will test the spark coil for five seconds.\nAre "
-     "you "
-     "sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test the spark coil for five seconds.\n"
+     "Are you sure you want to do this?",
      0x82},
     {IDM_TEST_VAE,
-     "Ensure engine is stopped before continuing...\nThis will test the VAE (aka the ICR) for five "
-     "seconds.\nAre you sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test the VAE (aka the ICR) for five seconds.\n"
+     "Are you sure you want to do this?",
      0x83},
     {IDM_TEST_OVERBOOST,
-     "Ensure engine is stopped before continuing...\nThis will test the overboost valve for 5 "
-     "seconds.\nAssuming you have a turbo, of course.\nAre you sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test the overboost valve for 5 seconds.\n"
+     "Assuming you have a turbo, of course.\n"
+     "Are you sure you want to do this?",
      0x84},
     {IDM_TEST_POWER_MODULE_2,
-     "Ensure engine is stopped before continuing...\nThis will test powermodule two, whatever that is, for "
-     "five seconds.\nAre you sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test powermodule two, whatever that is, for five seconds.\n"
+     "Are you sure you want to do this?",
      0x85},
     {IDM_TEST_INJECTOR_1,
-     "Ensure engine is stopped before continuing...\nThis will test injector 1 five times in five "
-     "seconds.\nAre you sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test injector 1 five times in five seconds.\n"
+     "Are you sure you want to do this?",
      0x8C},
     {IDM_TEST_INJECTOR_2,
-     "Ensure engine is stopped before continuing...\nThis will test injector 2 five times in five "
-     "seconds.\nAre you sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test injector 2 five times in five seconds.\n"
+     "Are you sure you want to do this?",
      0x8D},
     {IDM_TEST_INJECTOR_3,
-     "Ensure engine is stopped before continuing...\nThis will test injector 3 five times in five "
-     "seconds.\nAre you sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test injector 3 five times in five seconds.\n"
+     "Are you sure you want to do this?",
      0x8E},
     {IDM_TEST_INJECTOR_4,
-     "Ensure engine is stopped before continuing...\nThis will test injector 4 five times in five "
-     "seconds.\nAre you sure you want to do this?",
+     "Ensure engine is stopped before continuing...\n"
+     "This will test injector 4 five times in five seconds.\n"
+     "Are you sure you want to do this?",
      0x8F},
 };
 

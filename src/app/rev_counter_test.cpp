@@ -9,9 +9,9 @@
 namespace {
 
 constexpr const char* kConfirmation =
-    "Ensure engine is stopped before continuing...\nThis will test the rev counter. It should show 3750rpm "
-    "for "
-    "two seconds.\nAre you sure you want to do this?";
+    "Ensure engine is stopped before continuing...\n"
+    "This will test the rev counter. It should show 3750rpm for two seconds.\n"
+    "Are you sure you want to do this?";
 constexpr const char* kTestCaption = "Rev Counter test";
 
 struct OutcomeMessage {
@@ -44,6 +44,7 @@ static_assert(coversEveryOutcomeInOrder());
 
 void runRevCounterTest(Context& ctx) {
     if (!confirmCommand(ctx, kConfirmation)) return;
+    // Ticks do nothing from here until the verdict's box has been closed.
     const int keptEngineType = ctx.app.engineType;
     ctx.app.engineType = EngineNone;
 

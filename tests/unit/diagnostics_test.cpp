@@ -82,6 +82,15 @@ std::vector<std::uint8_t> immobiliserKept(const AppState& a) {
     return {a.immobiliserStatus.begin(), a.immobiliserStatus.end()};
 }
 
+// Register 32 + i answers i + 1, except 42, which answers 0xAB, and 43, which does not answer.
+Answers lifeCountAnswers() {
+    Answers answers;
+    for (std::uint8_t reg = 32; reg <= 47; ++reg) {
+        if (reg != 43) answers.push_back({reg, reg == 42 ? 0xAB : std::uint8_t(reg - 31)});
+    }
+    return answers;
+}
+
 const std::vector<std::uint8_t> kLifeRegisters{32, 33, 34, 35, 36, 37, 38, 39,
                                                40, 41, 42, 43, 44, 45, 46, 47};
 
@@ -117,27 +126,13 @@ TEST_F(DiagnosticsTest, EachReadoutShowsItsRegistersInOrderAndKeepsThem) {
         {"life counts",
          40014,
          true,
-         {{32, 0x01},
-          {33, 0x02},
-          {34, 0x03},
-          {35, 0x04},
-          {36, 0x05},
-          {37, 0x06},
-          {38, 0x07},
-          {39, 0x08},
-          {40, 0x09},
-          {41, 0x0A},
-          {42, 0xAB},
-          {44, 0x0D},
-          {45, 0x0E},
-          {46, 0x0F},
-          {47, 0x10}},
+         lifeCountAnswers(),
          kLifeRegisters,
          "Error life counts (Hex)",
-         "Throttle:\t\t01\nPressure:\t\t02\nLambda:\t\t03\nWater temp:\t04\nKnock:\t\t05\nAir temp:\t\t06\n"
-         "Mixture:\t\t07\nVAE "
-         "(ICV):\t08\nRPM:\t\t09\nRAM:\t\t0a\nDigimatic:\t\tab\nN/D:\t\tff\nEeprom:\t\t0d\n"
-         "Eprom:\t\t0e\nSequence:\t0f\nCam:\t\t10",
+         "Throttle:\t\t01\nPressure:\t\t02\nLambda:\t\t03\nWater temp:\t04\n"
+         "Knock:\t\t05\nAir temp:\t\t06\nMixture:\t\t07\nVAE (ICV):\t08\n"
+         "RPM:\t\t09\nRAM:\t\t0a\nDigimatic:\t\tab\nN/D:\t\tff\n"
+         "Eeprom:\t\t0d\nEprom:\t\t0e\nSequence:\t0f\nCam:\t\t10",
          {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0xAB, 0xFF, 0x0D, 0x0E, 0x0F, 0x10},
          lifeKept},
         {"immobiliser",
@@ -189,46 +184,67 @@ TEST(FillHexFormat, PutsEachByteInItsFieldAsTwoLowerCaseDigits) {
 
 struct ConfirmedCase {
     int id;
-    std::uint8_t code;
     const char* text;
+    std::uint8_t code;
 };
 
 const ConfirmedCase kConfirmedCases[] = {
-    {40008, 0x86,
-     "Ensure engine is stopped before continuing...\nThis command will clear the error data on the engine "
-     "management unit.\nAre you sure that's what you want to do?"},
-    {40016, 0x80,
-     "Ensure engine is stopped before continuing...\nThis will test the fuel pump for thirty seconds.\nAre "
-     "you "
-     "sure you want to do this?"},
-    {40017, 0x81,
-     "Ensure engine is stopped before continuing...\nThis will test each injector five times for five "
-     "seconds.\nAre you sure you want to do this?"},
-    {40019, 0x82,
-     "Ensure engine is stopped before continuing...\nThis will test the spark coil for five seconds.\nAre "
-     "you "
-     "sure you want to do this?"},
-    {40020, 0x83,
-     "Ensure engine is stopped before continuing...\nThis will test the VAE (aka the ICR) for five "
-     "seconds.\nAre you sure you want to do this?"},
-    {40021, 0x84,
-     "Ensure engine is stopped before continuing...\nThis will test the overboost valve for 5 "
-     "seconds.\nAssuming you have a turbo, of course.\nAre you sure you want to do this?"},
-    {40022, 0x85,
-     "Ensure engine is stopped before continuing...\nThis will test powermodule two, whatever that is, for "
-     "five seconds.\nAre you sure you want to do this?"},
-    {40024, 0x8C,
-     "Ensure engine is stopped before continuing...\nThis will test injector 1 five times in five "
-     "seconds.\nAre you sure you want to do this?"},
-    {40025, 0x8D,
-     "Ensure engine is stopped before continuing...\nThis will test injector 2 five times in five "
-     "seconds.\nAre you sure you want to do this?"},
-    {40026, 0x8E,
-     "Ensure engine is stopped before continuing...\nThis will test injector 3 five times in five "
-     "seconds.\nAre you sure you want to do this?"},
-    {40027, 0x8F,
-     "Ensure engine is stopped before continuing...\nThis will test injector 4 five times in five "
-     "seconds.\nAre you sure you want to do this?"},
+    {40008,
+     "Ensure engine is stopped before continuing...\n"
+     "This command will clear the error data on the engine management unit.\n"
+     "Are you sure that's what you want to do?",
+     0x86},
+    {40016,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test the fuel pump for thirty seconds.\n"
+     "Are you sure you want to do this?",
+     0x80},
+    {40017,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test each injector five times for five seconds.\n"
+     "Are you sure you want to do this?",
+     0x81},
+    {40019,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test the spark coil for five seconds.\n"
+     "Are you sure you want to do this?",
+     0x82},
+    {40020,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test the VAE (aka the ICR) for five seconds.\n"
+     "Are you sure you want to do this?",
+     0x83},
+    {40021,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test the overboost valve for 5 seconds.\n"
+     "Assuming you have a turbo, of course.\n"
+     "Are you sure you want to do this?",
+     0x84},
+    {40022,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test powermodule two, whatever that is, for five seconds.\n"
+     "Are you sure you want to do this?",
+     0x85},
+    {40024,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test injector 1 five times in five seconds.\n"
+     "Are you sure you want to do this?",
+     0x8C},
+    {40025,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test injector 2 five times in five seconds.\n"
+     "Are you sure you want to do this?",
+     0x8D},
+    {40026,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test injector 3 five times in five seconds.\n"
+     "Are you sure you want to do this?",
+     0x8E},
+    {40027,
+     "Ensure engine is stopped before continuing...\n"
+     "This will test injector 4 five times in five seconds.\n"
+     "Are you sure you want to do this?",
+     0x8F},
 };
 
 TEST_F(DiagnosticsTest, AConfirmedCommandSendsExactlyItsCodeAfterYesAndNothingAfterNo) {
@@ -268,9 +284,9 @@ TEST_F(DiagnosticsTest, IdWithoutAHandlerDoesNothing) {
 // --- Rev-counter test ---
 
 constexpr const char* kRevConfirmation =
-    "Ensure engine is stopped before continuing...\nThis will test the rev counter. It should show 3750rpm "
-    "for "
-    "two seconds.\nAre you sure you want to do this?";
+    "Ensure engine is stopped before continuing...\n"
+    "This will test the rev counter. It should show 3750rpm for two seconds.\n"
+    "Are you sure you want to do this?";
 
 using Later = std::vector<ScriptedSerialLine::LaterByte>;
 
