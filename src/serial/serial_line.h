@@ -1,8 +1,8 @@
 // The serial line the ECU is reached through: one port at a time, synchronous, no overlapped I/O.
 //
 // Contract, the same for every implementation:
-// - Before open() succeeds, and after a failed open(), every call but sleepMs fails at once: the boolean
-//   calls return false, read and write report 0 bytes.
+// - Before open() succeeds, after a failed open() and after close(), every call but sleepMs fails at
+//   once: the boolean calls return false, read and write report 0 bytes.
 // - write() returns true when the driver accepted the bytes; `written` is the count it reports.
 // - read() waits until `count` bytes have arrived or the read time-out (setCommTimeouts) runs out, and
 //   reports in `received` how many bytes it stored, possibly 0. A time-out is not an error: read returns

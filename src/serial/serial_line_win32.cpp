@@ -22,6 +22,33 @@ std::string systemErrorText(DWORD code) {
 
 }  // namespace
 
+DCB dcbFor(const LineSettings& s, const DCB& driverState) {
+    DCB dcb = driverState;
+    dcb.DCBlength = sizeof dcb;
+#define COPY_TO_DCB(field) dcb.field = s.field;
+    LINE_SETTINGS_FIELDS(COPY_TO_DCB)
+#undef COPY_TO_DCB
+    return dcb;
+}
+
+LineSettings lineSettingsOf(const DCB& dcb) {
+    LineSettings s;
+#define COPY_FROM_DCB(field) s.field = static_cast<decltype(s.field)>(dcb.field);
+    LINE_SETTINGS_FIELDS(COPY_FROM_DCB)
+#undef COPY_FROM_DCB
+    return s;
+}
+
+COMMTIMEOUTS commTimeoutsOf(const PortTimeouts& t) {
+    return {t.ReadIntervalTimeout, t.ReadTotalTimeoutMultiplier, t.ReadTotalTimeoutConstant,
+            t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant};
+}
+
+PortTimeouts portTimeoutsOf(const COMMTIMEOUTS& c) {
+    return {c.ReadIntervalTimeout, c.ReadTotalTimeoutMultiplier, c.ReadTotalTimeoutConstant,
+            c.WriteTotalTimeoutMultiplier, c.WriteTotalTimeoutConstant};
+}
+
 bool Win32SerialLine::open(const char* path, std::string& systemMessage) {
     portHandle_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -32,6 +59,8 @@ bool Win32SerialLine::open(const char* path, std::string& systemMessage) {
 
 void Win32SerialLine::close() {
     if (portHandle_ != nullptr && portHandle_ != INVALID_HANDLE_VALUE) CloseHandle(portHandle_);
+    // The system hands the value out again: kept, it would reach whatever is opened next.
+    portHandle_ = nullptr;
 }
 
 bool Win32SerialLine::getCommState(LineSettings& s) {
@@ -39,32 +68,24 @@ bool Win32SerialLine::getCommState(LineSettings& s) {
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(portHandle_, &dcb)) return false;
     driverState_ = dcb;
-#define COPY_FROM_DCB(field) s.field = static_cast<decltype(s.field)>(dcb.field);
-    LINE_SETTINGS_FIELDS(COPY_FROM_DCB)
-#undef COPY_FROM_DCB
+    s = lineSettingsOf(dcb);
     return true;
 }
 
 bool Win32SerialLine::setCommState(const LineSettings& s) {
-    DCB dcb = driverState_;
-    dcb.DCBlength = sizeof dcb;
-#define COPY_TO_DCB(field) dcb.field = s.field;
-    LINE_SETTINGS_FIELDS(COPY_TO_DCB)
-#undef COPY_TO_DCB
+    DCB dcb = dcbFor(s, driverState_);
     return SetCommState(portHandle_, &dcb);
 }
 
 bool Win32SerialLine::getCommTimeouts(PortTimeouts& t) {
     COMMTIMEOUTS c{};
     if (!GetCommTimeouts(portHandle_, &c)) return false;
-    t = {c.ReadIntervalTimeout, c.ReadTotalTimeoutMultiplier, c.ReadTotalTimeoutConstant,
-         c.WriteTotalTimeoutMultiplier, c.WriteTotalTimeoutConstant};
+    t = portTimeoutsOf(c);
     return true;
 }
 
 bool Win32SerialLine::setCommTimeouts(const PortTimeouts& t) {
-    COMMTIMEOUTS c{t.ReadIntervalTimeout, t.ReadTotalTimeoutMultiplier, t.ReadTotalTimeoutConstant,
-                   t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant};
+    COMMTIMEOUTS c = commTimeoutsOf(t);
     return SetCommTimeouts(portHandle_, &c);
 }
 

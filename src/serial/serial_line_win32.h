@@ -5,6 +5,15 @@
 
 #include "serial/serial_line.h"
 
+// The translations between our mirrors and the Windows records, apart from the calls so that they can be
+// tested on their own.
+// The record to hand the driver: `driverState` with every field that LineSettings mirrors taken from
+// `settings`; the reserved fields keep what the driver reported.
+DCB dcbFor(const LineSettings& settings, const DCB& driverState);
+LineSettings lineSettingsOf(const DCB& dcb);
+COMMTIMEOUTS commTimeoutsOf(const PortTimeouts& timeouts);
+PortTimeouts portTimeoutsOf(const COMMTIMEOUTS& record);
+
 class Win32SerialLine : public SerialLine {
   public:
     bool open(const char* path, std::string& systemMessage) override;
@@ -25,7 +34,8 @@ class Win32SerialLine : public SerialLine {
     std::uint64_t monotonicMs() override;
 
   private:
-    // Null before the first open, INVALID_HANDLE_VALUE after a failed one: every call then fails at once.
+    // Null before the first open and after close(), INVALID_HANDLE_VALUE after a failed open: every call
+    // then fails at once.
     HANDLE portHandle_ = nullptr;
     // The driver's record as last read, so the fields the program does not set go back unchanged.
     DCB driverState_{};
