@@ -32,7 +32,8 @@ class WindowServices {
     virtual void startPollTimer() = 0;
     virtual void stopPollTimer() = 0;
 
-    // The main window's device context, outside a paint (GetDC / ReleaseDC). Calls nest at most two deep.
+    // The main window's device context, outside a paint (GetDC / ReleaseDC). Calls nest at most two deep;
+    // a deeper one gets a canvas that draws nothing.
     virtual Canvas& acquireWindowCanvas() = 0;
     virtual void releaseWindowCanvas(Canvas& canvas) = 0;
 

@@ -9,7 +9,9 @@ constexpr int kLoggingPopup = 2;  // "&Logging", the third popup of the menu bar
 }  // namespace
 
 Win32WindowServices::Win32WindowServices(HINSTANCE& instance, const BrushSet& brushes)
-    : instance_(instance), canvases_{{nullptr, brushes}, {nullptr, brushes}} {}
+    : instance_(instance),
+      canvases_{{nullptr, brushes}, {nullptr, brushes}},
+      detachedCanvas_(nullptr, brushes) {}
 
 UINT messageBoxStyle(BoxButtons buttons, BoxIcon icon) {
     const UINT buttonBits = buttons == BoxButtons::YesNo ? MB_YESNO : MB_OK;
@@ -74,18 +76,22 @@ void Win32WindowServices::stopPollTimer() {
 }
 
 Canvas& Win32WindowServices::acquireWindowCanvas() {
-    Win32Canvas& canvas =
-        canvases_[canvasDepth_ < kMaxNestedCanvases ? canvasDepth_ : kMaxNestedCanvases - 1];
-    if (canvasDepth_ < kMaxNestedCanvases) ++canvasDepth_;
-    canvas.attach(GetDC(window_));
-    return canvas;
+    for (int slot = 0; slot < kMaxNestedCanvases; ++slot) {
+        if (canvasHeld_[slot]) continue;
+        canvasHeld_[slot] = true;
+        canvases_[slot].attach(GetDC(window_));
+        return canvases_[slot];
+    }
+    return detachedCanvas_;
 }
 
 void Win32WindowServices::releaseWindowCanvas(Canvas& canvas) {
-    Win32Canvas& win32Canvas = static_cast<Win32Canvas&>(canvas);
-    ReleaseDC(window_, win32Canvas.dc());
-    win32Canvas.attach(nullptr);
-    if (canvasDepth_ > 0) --canvasDepth_;
+    for (int slot = 0; slot < kMaxNestedCanvases; ++slot) {
+        if (&canvas != &canvases_[slot] || !canvasHeld_[slot]) continue;
+        ReleaseDC(window_, canvases_[slot].dc());
+        canvases_[slot].attach(nullptr);
+        canvasHeld_[slot] = false;
+    }
 }
 
 void Win32WindowServices::createPortList() {

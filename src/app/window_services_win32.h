@@ -41,6 +41,10 @@ class Win32WindowServices : public WindowServices {
     HINSTANCE& instance_;
     HWND window_ = nullptr;
     HWND portCombo_ = nullptr;
+    // One slot per canvas held at a time, each with its own device context; a slot is taken again only
+    // after its context has been released.
     Win32Canvas canvases_[kMaxNestedCanvases];
-    int canvasDepth_ = 0;
+    bool canvasHeld_[kMaxNestedCanvases] = {};
+    // Handed out when every slot is held: it has no device context, so it draws nothing and holds nothing.
+    Win32Canvas detachedCanvas_;
 };

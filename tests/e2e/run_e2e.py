@@ -9,15 +9,16 @@ sys.dont_write_bytecode = True
 from lib import paths  # noqa: E402
 from lib.checks import Results  # noqa: E402
 from lib.session import Session  # noqa: E402
-from checks import csv_log, diagnostics, link_20v, live_data, main_window, menu, serial_ports  # noqa: E402
+from checks import csv_log, diagnostics, link_20v, live_data, main_window, menu, serial_ports, shell_tests  # noqa: E402
 
-SUITES = (main_window, menu, serial_ports, live_data, csv_log, link_20v, diagnostics)
+SUITES = (shell_tests, main_window, menu, serial_ports, live_data, csv_log, link_20v, diagnostics)
 OUT_DIR = paths.WIN64_BUILD / "e2e"
 
 
 def main():
     results = Results()
-    missing = [p for p in (paths.PROGRAM_EXE, paths.DRIVER_EXE, paths.ECU_SIM) if not p.exists()]
+    missing = [p for p in (paths.PROGRAM_EXE, paths.DRIVER_EXE, paths.SHELL_TESTS_EXE, paths.ECU_SIM)
+               if not p.exists()]
     if missing:
         results.check("e2e: builds present", False, ", ".join(map(str, missing)))
     else:

@@ -9,6 +9,7 @@ WIN64_BUILD = REPO / "build" / "win64"
 
 PROGRAM_EXE = WIN64_BUILD / "ecu-monitor.exe"
 DRIVER_EXE = WIN64_BUILD / "tests" / "e2e" / "driver" / "e2e-driver.exe"
+SHELL_TESTS_EXE = WIN64_BUILD / "tests" / "shell" / "shell-tests.exe"
 ECU_SIM = NATIVE_BUILD / "tools" / "ecu-sim" / "ecu-sim"
 
 WINEPREFIX = WIN64_BUILD / "wineprefix"

@@ -1,0 +1,114 @@
+// The main window's shell: message box styles and answers, and the window's device contexts.
+#include "app/window_services_win32.h"
+
+#include <windows.h>
+
+#include "check.h"
+
+namespace {
+
+// A hidden top-level window of a class of our own, destroyed at the end of the test.
+struct TestWindow {
+    HWND handle = nullptr;
+    TestWindow() {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "shell-tests window";
+        RegisterClassA(&windowClass);  // fails harmlessly when an earlier test registered it
+        handle = CreateWindowExA(0, windowClass.lpszClassName, "shell-tests", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    }
+    ~TestWindow() { DestroyWindow(handle); }
+};
+
+HDC dcOf(Canvas& canvas) {
+    return static_cast<Win32Canvas&>(canvas).dc();
+}
+
+}  // namespace
+
+SHELL_TEST(MessageBoxStyle, EachButtonAndIconBecomesItsStyleBits) {
+    struct Case {
+        const char* name;
+        BoxButtons buttons;
+        BoxIcon icon;
+        UINT style;
+    };
+    const Case kCases[] = {
+        {"ok, no icon", BoxButtons::Ok, BoxIcon::None, MB_OK},
+        {"ok, error", BoxButtons::Ok, BoxIcon::Error, MB_OK | MB_ICONERROR},
+        {"ok, information", BoxButtons::Ok, BoxIcon::Information, MB_OK | MB_ICONINFORMATION},
+        {"yes/no, question", BoxButtons::YesNo, BoxIcon::Question, MB_YESNO | MB_ICONQUESTION},
+        {"yes/no, no icon", BoxButtons::YesNo, BoxIcon::None, MB_YESNO},
+    };
+    for (const Case& c : kCases) CHECK_EQ_IN(c.name, messageBoxStyle(c.buttons, c.icon), c.style);
+}
+
+SHELL_TEST(MessageBoxAnswer, OnlyTheYesButtonAnswersYes) {
+    struct Case {
+        const char* name;
+        int result;
+        BoxAnswer answer;
+    };
+    const Case kCases[] = {
+        {"IDYES", IDYES, BoxAnswer::Yes}, {"IDNO", IDNO, BoxAnswer::No},
+        {"IDOK", IDOK, BoxAnswer::Ok},    {"IDCANCEL", IDCANCEL, BoxAnswer::Ok},
+        {"failed box", 0, BoxAnswer::Ok},
+    };
+    for (const Case& c : kCases) CHECK_EQ_IN(c.name, boxAnswerOf(c.result), c.answer);
+}
+
+SHELL_TEST(WindowCanvas, NestedCanvasesEachHoldTheirOwnDeviceContext) {
+    TestWindow window;
+    CHECK(window.handle != nullptr);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    BrushSet brushes;
+    Win32WindowServices services(instance, brushes);
+    services.attach(window.handle);
+
+    Canvas& outer = services.acquireWindowCanvas();
+    Canvas& inner = services.acquireWindowCanvas();
+    const HDC outerDc = dcOf(outer);
+    const HDC innerDc = dcOf(inner);
+    CHECK(outerDc != nullptr);
+    CHECK(innerDc != nullptr);
+    CHECK(&outer != &inner);
+    CHECK(outerDc != innerDc);
+
+    // One deeper than the services allow: it must neither take a held slot nor a device context.
+    Canvas& third = services.acquireWindowCanvas();
+    CHECK(&third != &outer);
+    CHECK(&third != &inner);
+    CHECK(dcOf(third) == nullptr);
+    CHECK(dcOf(inner) == innerDc);
+    CHECK(dcOf(outer) == outerDc);
+
+    services.releaseWindowCanvas(third);
+    CHECK(dcOf(inner) == innerDc);
+    services.releaseWindowCanvas(inner);
+    services.releaseWindowCanvas(outer);
+    CHECK(dcOf(inner) == nullptr);
+    CHECK(dcOf(outer) == nullptr);
+}
+
+SHELL_TEST(WindowCanvas, ASlotIsTakenAgainOnlyOnceItsContextIsReleased) {
+    TestWindow window;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    BrushSet brushes;
+    Win32WindowServices services(instance, brushes);
+    services.attach(window.handle);
+
+    Canvas& first = services.acquireWindowCanvas();
+    Canvas& second = services.acquireWindowCanvas();
+    const HDC secondDc = dcOf(second);
+    services.releaseWindowCanvas(first);  // released out of order
+    Canvas& again = services.acquireWindowCanvas();
+    CHECK(&again != &second);
+    CHECK(dcOf(again) != nullptr);
+    CHECK(dcOf(second) == secondDc);
+    services.releaseWindowCanvas(second);
+    services.releaseWindowCanvas(again);
+    CHECK(dcOf(again) == nullptr);
+    CHECK(dcOf(second) == nullptr);
+}
