@@ -5,7 +5,7 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 PACKAGES=(cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686
           mingw-w64
-          wine wine64 xvfb imagemagick python3)
+          wine wine64 xvfb imagemagick python3 clang-14 libclang-rt-14-dev)
 BUILD_TIMEOUT=1800
 APT_TIMEOUT=1800
 
@@ -37,6 +37,10 @@ build_asan() { configure_and_build build/asan "${1:-}" -DCMAKE_BUILD_TYPE=Debug 
 build_win64() {
     configure_and_build build/win64 "${1:-}" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release
+}
+# The libFuzzer targets, with clang under ASan and UBSan.
+build_fuzz() {
+    configure_and_build build/fuzz "${1:-}" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECU_FUZZ=ON
 }
 # The same program for 32-bit Windows machines; built, not run by the end-to-end suite.
 build_win32() {
