@@ -7,8 +7,9 @@ on a pseudo-terminal, which ignores the baud rate. On a real K-line each exchang
 (request, echo, answer) of 10 bits at 7680 baud, which makes the floor about 209 ms there. The figure that
 shows our own overhead is the measured tick time over the pause floor.
 
-Run after scripts/test (or a build of build/native and build/win64): tests/bench/tick_timing.py [ticks]"""
+Usage (after a build of build/native and build/win64): tests/bench/tick_timing.py [--program PATH] [ticks]"""
 
+import argparse
 import statistics
 import sys
 from pathlib import Path
@@ -16,6 +17,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 
+import subjects  # noqa: E402
 from lib import paths  # noqa: E402
 from lib.session import Session  # noqa: E402
 from lib.wait import poll  # noqa: E402
@@ -44,16 +46,22 @@ def request_spans(transcript_path):
 
 
 def main():
-    wanted = int(sys.argv[1]) if len(sys.argv) > 1 else 20
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    subjects.add_arguments(parser)
+    parser.add_argument("ticks", nargs="?", type=int, default=20)
+    args = parser.parse_args()
+    wanted = args.ticks
     session = Session(paths.WIN64_BUILD / "bench")
     try:
-        with session.launched(sim_options=["--scenario", "fixed"]) as (_, sim):
-            session.driver.wait_window()
-            session.driver.start_polling()
-            if not poll(lambda: len(request_spans(sim.transcript_path)) > wanted, timeout=wanted * 1.5 + 20):
-                print("fewer ticks than asked for arrived; see", sim.transcript_path)
+        run = subjects.Subject(session, args.program, session.out_dir).start(sim_options=["--scenario", "fixed"])
+        try:
+            transcript = run.sim.transcript_path
+            if not poll(lambda: len(request_spans(transcript)) > wanted, timeout=wanted * 1.5 + 20):
+                print("fewer ticks than asked for arrived; see", transcript)
                 return 1
-            spans = request_spans(sim.transcript_path)[1:wanted + 1]  # the first may start mid-way
+            spans = request_spans(transcript)[1:wanted + 1]  # the first may start mid-way
+        finally:
+            run.stop()
     finally:
         session.close()
 
