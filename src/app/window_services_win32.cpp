@@ -39,6 +39,10 @@ BoxAnswer boxAnswerOf(int result) {
     }
 }
 
+UINT menuMarkFlags(bool checked) {
+    return MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED);
+}
+
 BoxAnswer Win32WindowServices::messageBox(BoxOwner owner, const char* text, const char* caption,
                                           BoxButtons buttons, BoxIcon icon) {
     return boxAnswerOf(MessageBoxA(owner == BoxOwner::MainWindow ? window_ : nullptr, text, caption,
@@ -50,8 +54,7 @@ void Win32WindowServices::setTitle(const char* title) {
 }
 
 void Win32WindowServices::checkMenuItem(int commandId, bool checked) {
-    CheckMenuItem(GetSubMenu(GetMenu(window_), kLoggingPopup), UINT(commandId),
-                  MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(GetSubMenu(GetMenu(window_), kLoggingPopup), UINT(commandId), menuMarkFlags(checked));
 }
 
 void Win32WindowServices::repaintNow() {

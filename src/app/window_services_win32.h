@@ -9,6 +9,8 @@
 // MessageBoxA's style bits for a box of ours, and our answer for MessageBoxA's result.
 UINT messageBoxStyle(BoxButtons buttons, BoxIcon icon);
 BoxAnswer boxAnswerOf(int result);
+// CheckMenuItem's flags for putting (`checked`) or removing the check mark of an item named by its id.
+UINT menuMarkFlags(bool checked);
 
 class Win32WindowServices : public WindowServices {
   public:

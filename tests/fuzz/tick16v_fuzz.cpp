@@ -1,8 +1,12 @@
-// Whole timer ticks with a 16V engine chosen (or another variant) over a line that answers the fuzzer's
-// bytes, or nothing, then the full paint: nothing may crash, every window canvas taken is given back, the
-// kept fault bytes follow what the tick read and every corner drawn lies on the dashboard.
+// Whole timer ticks with a 16V engine chosen (or another variant) and logging on or off, over a line that
+// answers the fuzzer's bytes or nothing, then the full paint: nothing may crash, every window canvas taken
+// is given back, the kept fault bytes follow what the tick read, every tick that ran writes one whole log
+// line of 24 columns, and every corner drawn lies on the dashboard.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "app/activity_lamp.h"
 #include "app/main_window.h"
@@ -16,6 +20,27 @@ namespace {
 constexpr int kClientWidth = 630;
 constexpr int kClientHeight = 585;
 constexpr int kMaxTicks = 4;
+constexpr std::size_t kLogColumns = 24;
+
+// The log's text: a memory stream in place of the file.
+struct LogText {
+    char* text = nullptr;
+    std::size_t size = 0;
+    ~LogText() { std::free(text); }
+};
+
+void checkLogLines(std::string_view text, int linesWanted) {
+    int lines = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+        const std::size_t end = text.find('\n', start);
+        FUZZ_CHECK(end != std::string_view::npos);  // the last line is whole too
+        std::size_t separators = 0;
+        for (std::size_t at = text.find(", ", start); at < end; at = text.find(", ", at + 2)) ++separators;
+        FUZZ_CHECK(separators == kLogColumns - 1);
+        start = end + 1;
+    }
+    FUZZ_CHECK(lines == linesWanted);
+}
 
 void checkOnDashboard(const RecordingCanvas& canvas) {
     for (const CanvasCall& call : canvas.polygons()) {
@@ -39,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app.engineType =
         input.PickValueInArray({Engine16vNa, Engine16vTurbo, Engine20vNa, Engine20vTurbo, EngineNone});
     const int ticks = input.ConsumeIntegralInRange(1, kMaxTicks);
+    const bool logging = input.ConsumeBool();
+    LogText log;
+    if (logging) {
+        app.dataLog.logFile = open_memstream(&log.text, &log.size);
+        app.dataLog.loggingOn = 1;
+    }
     FuzzedSerialLine line(input);
     FakeWindowServices window;
     FakeDeviceList devices;
@@ -56,5 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     onPaint(ctx, window.windowCanvas);
     checkOnDashboard(window.windowCanvas);
+    if (logging) {
+        closeAllStreams(app.dataLog);
+        checkLogLines(std::string_view(log.text, log.size), app.engineType == EngineNone ? 0 : ticks);
+    }
     return 0;
 }

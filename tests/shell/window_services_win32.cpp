@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include "check.h"
+#include "res/resource_ids.h"
 
 namespace {
 
-// A hidden top-level window of a class of our own, destroyed at the end of the test.
+// A hidden top-level window of a class of our own with the program's menu, destroyed at the end of the
+// test.
 struct TestWindow {
     HWND handle = nullptr;
     TestWindow() {
@@ -16,8 +18,9 @@ struct TestWindow {
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.lpszClassName = "shell-tests window";
         RegisterClassA(&windowClass);  // fails harmlessly when an earlier test registered it
+        HMENU menu = LoadMenuA(windowClass.hInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
         handle = CreateWindowExA(0, windowClass.lpszClassName, "shell-tests", WS_OVERLAPPEDWINDOW, 0, 0, 200,
-                                 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+                                 200, nullptr, menu, windowClass.hInstance, nullptr);
     }
     ~TestWindow() { DestroyWindow(handle); }
 };
@@ -111,4 +114,33 @@ SHELL_TEST(WindowCanvas, ASlotIsTakenAgainOnlyOnceItsContextIsReleased) {
     services.releaseWindowCanvas(again);
     CHECK(dcOf(again) == nullptr);
     CHECK(dcOf(second) == nullptr);
+}
+
+SHELL_TEST(MenuMarks, EachMarkNamesItsItemByCommand) {
+    CHECK_EQ(menuMarkFlags(true), UINT(MF_BYCOMMAND | MF_CHECKED));
+    CHECK_EQ(menuMarkFlags(false), UINT(MF_BYCOMMAND | MF_UNCHECKED));
+}
+
+SHELL_TEST(MenuMarks, TheMarksLandOnTheLoggingItemsOfTheProgramsMenu) {
+    TestWindow window;
+    CHECK(window.handle != nullptr);
+    HMENU menu = GetMenu(window.handle);
+    CHECK(menu != nullptr);
+    auto checked = [menu](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+    // As the menu template has them.
+    CHECK(!checked(IDM_LOGGING_ON));
+    CHECK(checked(IDM_LOGGING_OFF));
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    BrushSet brushes;
+    Win32WindowServices services(instance, brushes);
+    services.attach(window.handle);
+    services.checkMenuItem(IDM_LOGGING_ON, true);
+    services.checkMenuItem(IDM_LOGGING_OFF, false);
+    CHECK(checked(IDM_LOGGING_ON));
+    CHECK(!checked(IDM_LOGGING_OFF));
+    services.checkMenuItem(IDM_LOGGING_ON, false);
+    services.checkMenuItem(IDM_LOGGING_OFF, true);
+    CHECK(!checked(IDM_LOGGING_ON));
+    CHECK(checked(IDM_LOGGING_OFF));
 }
