@@ -49,6 +49,10 @@ PortTimeouts portTimeoutsOf(const COMMTIMEOUTS& c) {
             c.WriteTotalTimeoutMultiplier, c.WriteTotalTimeoutConstant};
 }
 
+DWORD dtrFunction(bool raise) {
+    return raise ? SETDTR : CLRDTR;
+}
+
 bool Win32SerialLine::open(const char* path, std::string& systemMessage) {
     portHandle_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -94,11 +98,11 @@ bool Win32SerialLine::setupComm(std::uint32_t receiveQueue, std::uint32_t transm
 }
 
 bool Win32SerialLine::raiseDtr() {
-    return EscapeCommFunction(portHandle_, SETDTR);
+    return EscapeCommFunction(portHandle_, dtrFunction(true));
 }
 
 bool Win32SerialLine::lowerDtr() {
-    return EscapeCommFunction(portHandle_, CLRDTR);
+    return EscapeCommFunction(portHandle_, dtrFunction(false));
 }
 
 bool Win32SerialLine::setCommBreak() {

@@ -13,6 +13,8 @@ DCB dcbFor(const LineSettings& settings, const DCB& driverState);
 LineSettings lineSettingsOf(const DCB& dcb);
 COMMTIMEOUTS commTimeoutsOf(const PortTimeouts& timeouts);
 PortTimeouts portTimeoutsOf(const COMMTIMEOUTS& record);
+// EscapeCommFunction's function that raises (SETDTR) or lowers (CLRDTR) DTR.
+DWORD dtrFunction(bool raise);
 
 class Win32SerialLine : public SerialLine {
   public:

@@ -41,6 +41,11 @@ class FuzzedSerialLine : public SerialLine {
         timeouts_ = timeouts;
         return true;
     }
+    bool setupComm(std::uint32_t, std::uint32_t) override { return true; }
+    bool raiseDtr() override { return true; }
+    bool lowerDtr() override { return true; }
+    bool setCommBreak() override { return true; }
+    bool clearCommBreak() override { return true; }
     bool purgeReceive() override { return true; }
     bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& done) override {
         written.insert(written.end(), data, data + count);

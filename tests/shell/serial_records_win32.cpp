@@ -185,6 +185,11 @@ SHELL_TEST(CommTimeoutsTranslation, TheDriverGetsTheReadBoundAndKeepsItsOtherTim
     CHECK_EQ(applied.WriteTotalTimeoutConstant, 12u);
 }
 
+SHELL_TEST(DtrTranslation, RaiseAndLowerAreSetdtrAndClrdtr) {
+    CHECK_EQ(dtrFunction(true), DWORD(SETDTR));
+    CHECK_EQ(dtrFunction(false), DWORD(CLRDTR));
+}
+
 namespace {
 
 // A fresh file in the temporary directory, removed at the end of the test.
@@ -242,6 +247,11 @@ SHELL_TEST(SerialLineHandle, EveryCallFailsAtOnceBeforeAnyOpen) {
     CHECK(!line.setCommState(settings));
     CHECK(!line.getCommTimeouts(timeouts));
     CHECK(!line.setCommTimeouts(timeouts));
+    CHECK(!line.setupComm(64, 64));
+    CHECK(!line.raiseDtr());
+    CHECK(!line.lowerDtr());
+    CHECK(!line.setCommBreak());
+    CHECK(!line.clearCommBreak());
     CHECK(!line.purgeReceive());
     CHECK(!line.write(&byte, 1, count));
     CHECK_EQ(count, 0u);
