@@ -1,5 +1,7 @@
 #include "ecu_model.h"
 
+#include <utility>
+
 #include "command_table.h"
 
 namespace ecusim {
@@ -38,6 +40,8 @@ RegisterTable EcuModel::served(const RegisterTable& registers) const {
 Reply EcuModel::respond(std::uint8_t request, const RegisterTable& registers) {
     Reply reply;
     if (fault_ != LineFault::NoEcho) reply.add(0, request);
+    // What a late ECU still owed the request before comes now, where this request's answer belongs.
+    for (std::uint8_t byte : std::exchange(heldBack_, {})) reply.add(0, byte);
     const CommandBehaviour* command = findCommand(request);
     if (command == nullptr) {
         answer(reply, 0, served(registers)[request]);
@@ -88,6 +92,9 @@ void EcuModel::answer(Reply& reply, std::uint32_t delayMs, std::uint8_t byte) {
         }
         case LineFault::Slow:
             reply.add(delayMs + slowMs_, byte);
+            return;
+        case LineFault::Late:
+            heldBack_.push_back(byte);
             return;
         case LineFault::None:
         case LineFault::NoEcho:

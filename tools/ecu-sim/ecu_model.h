@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "register_table.h"
 #include "reply.h"
@@ -17,6 +18,7 @@ enum class LineFault {
     NoEcho,   // the answer without the cable's echo
     Garbage,  // echo, then wrong answer bytes
     Slow,     // echo, then the answer late
+    Late,     // echo, then the answer to the request before: each answer held back until the next echo
 };
 
 // How the ECU plays the rev-counter test: 0xAA puts it into test mode while the engine stands still, then
@@ -37,6 +39,8 @@ class EcuModel {
     // The echo and the ECU's answer to one request: a register number is answered with that register's
     // byte as the ECU serves it, a command code as its kind in the command table says.
     Reply respond(std::uint8_t request, const RegisterTable& registers);
+    // The fault from the next request on.
+    void setFault(LineFault fault) { fault_ = fault; }
 
   private:
     // The scenario's registers as the ECU serves them: after a clear, the fault memories read 0.
@@ -52,6 +56,8 @@ class EcuModel {
     RevTestPlay revTest_;
     bool inTestMode_ = false;
     bool faultsCleared_ = false;
+    // A late ECU's answer bytes, sent after the next request's echo.
+    std::vector<std::uint8_t> heldBack_;
 };
 
 }  // namespace ecusim

@@ -10,6 +10,7 @@
 #include "sim_options.h"
 #include "simulator.h"
 #include "transcript.h"
+#include "unplug.h"
 
 namespace {
 
@@ -75,7 +76,16 @@ int main(int argc, char** argv) {
     Simulator simulator(options, link.lineFd(), transcript);
     std::printf("ready %s -> %s\n", options.linkPath.c_str(), link.devicePath().c_str());
     std::fflush(stdout);
+    bool unplugged = false;
     while (stopRequested == 0) {
+        if (!unplugged && unplugDue(options, simulator)) {
+            unplugged = true;
+            if (const auto error = pullCableForAWhile(link, simulator, options, &waitMask, stopRequested);
+                !error.empty()) {
+                return fail(exitFailure, error);
+            }
+            continue;
+        }
         if (const auto error = simulator.step(longestWait, &waitMask); !error.empty()) {
             return fail(exitFailure, error);
         }

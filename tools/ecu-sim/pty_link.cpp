@@ -20,7 +20,7 @@ std::string systemError(const std::string& what) {
 
 }  // namespace
 
-PtyLink::~PtyLink() {
+void PtyLink::close() {
     if (!linkPath_.empty()) {
         char target[PATH_MAX];
         const ssize_t length = readlink(linkPath_.c_str(), target, sizeof target - 1);
@@ -28,8 +28,11 @@ PtyLink::~PtyLink() {
             unlink(linkPath_.c_str());
         }
     }
-    if (slaveFd_ >= 0) close(slaveFd_);
-    if (masterFd_ >= 0) close(masterFd_);
+    if (slaveFd_ >= 0) ::close(slaveFd_);
+    if (masterFd_ >= 0) ::close(masterFd_);
+    slaveFd_ = masterFd_ = -1;
+    linkPath_.clear();
+    slavePath_.clear();
 }
 
 std::string PtyLink::open(const std::string& linkPath) {

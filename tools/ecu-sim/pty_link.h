@@ -11,8 +11,10 @@ class PtyLink {
     PtyLink() = default;
     PtyLink(const PtyLink&) = delete;
     PtyLink& operator=(const PtyLink&) = delete;
-    // Closes both sides and removes the symlink if it still points at this pty.
-    ~PtyLink();
+    ~PtyLink() { close(); }
+
+    // Closes both sides and removes the symlink if it still points at this pty; open() may follow again.
+    void close();
 
     // Opens the pty and puts the symlink at linkPath, replacing a symlink already there but never any
     // other kind of file. Returns an error text, empty on success.

@@ -9,9 +9,11 @@ namespace ecusim {
 namespace {
 
 constexpr std::uint32_t maxSlowMs = 60000;
+constexpr std::uint32_t maxSpanMs = 3600000;  // an hour, for the times at which faults start and end
 
-constexpr std::string_view valueOptions[] = {"--link",    "--set",        "--scenario", "--fault",
-                                             "--slow-ms", "--transcript", "--engine",   "--rev-test"};
+constexpr std::string_view valueOptions[] = {
+    "--link",   "--set",      "--scenario",       "--fault",           "--slow-ms",  "--transcript",
+    "--engine", "--rev-test", "--fault-after-ms", "--unplug-after-ms", "--unplug-ms"};
 
 template <typename T>
 struct NamedValue {
@@ -23,7 +25,7 @@ constexpr NamedValue<Scenario> scenarioNames[] = {{"fixed", Scenario::Fixed}, {"
 
 constexpr NamedValue<LineFault> faultNames[] = {
     {"none", LineFault::None},       {"silent", LineFault::Silent}, {"no-echo", LineFault::NoEcho},
-    {"garbage", LineFault::Garbage}, {"slow", LineFault::Slow},
+    {"garbage", LineFault::Garbage}, {"slow", LineFault::Slow},     {"late", LineFault::Late},
 };
 
 constexpr NamedValue<Engine> engineNames[] = {
@@ -70,13 +72,14 @@ std::string parseNamed(std::span<const NamedValue<T>> names, std::string_view op
            ")";
 }
 
-std::string parseSlowMs(std::string_view text, std::uint32_t& into) {
+std::string parseMs(std::string_view option, std::string_view text, std::uint32_t maxMs,
+                    std::uint32_t& into) {
     std::uint32_t value = 0;
     const char* end = text.data() + text.size();
     auto [stop, status] = std::from_chars(text.data(), end, value);
-    if (text.empty() || status != std::errc() || stop != end || value == 0 || value > maxSlowMs) {
-        return "--slow-ms wants a whole number of milliseconds, 1.." + std::to_string(maxSlowMs) + ", got '" +
-               std::string(text) + "'";
+    if (text.empty() || status != std::errc() || stop != end || value == 0 || value > maxMs) {
+        return std::string(option) + " wants a whole number of milliseconds, 1.." + std::to_string(maxMs) +
+               ", got '" + std::string(text) + "'";
     }
     into = value;
     return {};
@@ -103,6 +106,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     SimOptions& options = parsed.options;
     bool scenarioGiven = false;
     bool slowMsGiven = false;
+    bool unplugMsGiven = false;
     std::string_view faultText = "none";
 
     for (std::size_t i = 0; i < arguments.size() && parsed.error.empty(); ++i) {
@@ -140,9 +144,16 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
             parsed.error = parseNamed<Engine>(engineNames, option, value, options.engine);
         } else if (option == "--rev-test") {
             parsed.error = parseNamed<RevTestPlay>(revTestNames, option, value, options.revTest);
+        } else if (option == "--fault-after-ms") {
+            parsed.error = parseMs(option, value, maxSpanMs, options.faultAfterMs);
+        } else if (option == "--unplug-after-ms") {
+            parsed.error = parseMs(option, value, maxSpanMs, options.unplugAfterMs);
+        } else if (option == "--unplug-ms") {
+            unplugMsGiven = true;
+            parsed.error = parseMs(option, value, maxSpanMs, options.unplugMs);
         } else {  // --slow-ms
             slowMsGiven = true;
-            parsed.error = parseSlowMs(value, options.slowMs);
+            parsed.error = parseMs(option, value, maxSlowMs, options.slowMs);
         }
     }
 
@@ -153,6 +164,11 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
         parsed.error = "--link PATH is required";
     } else if (slowMsGiven && options.fault != LineFault::Slow) {
         parsed.error = "--slow-ms only applies with --fault slow";
+    } else if (options.faultAfterMs > 0 &&
+               (options.engine != Engine::Ecu16v || options.fault == LineFault::None)) {
+        parsed.error = "--fault-after-ms only applies with a 16v --fault";
+    } else if (unplugMsGiven && options.unplugAfterMs == 0) {
+        parsed.error = "--unplug-ms only applies with --unplug-after-ms";
     } else if (!scenarioGiven && !options.assignments.empty()) {
         options.scenario = Scenario::Fixed;
     }
@@ -177,10 +193,11 @@ std::string_view usageText() {
            "                       16v: register reads (default); 20v-na: answers the wake-up byte 33;\n"
            "                       20v-turbo: answers the address byte 10 with a six-byte keyword answer,\n"
            "                       then sends identification blocks with the complement handshake\n"
-           "  --fault none|silent|no-echo|garbage|slow           (16v)\n"
+           "  --fault none|silent|no-echo|garbage|slow|late      (16v)\n"
            "  --fault none|silent|short-answer|long-block        (20v; the last two 20v-turbo only)\n"
            "                       silent: echo only; no-echo: answer only; garbage: wrong answers;\n"
-           "                       slow: answers late; short-answer: three keyword bytes of six;\n"
+           "                       slow: answers late; late: each answer held back until after the\n"
+           "                       next request's echo; short-answer: three keyword bytes of six;\n"
            "                       long-block: a first identification block of 17 data bytes\n"
            "                       (default none)\n"
            "  --slow-ms N          how late a slow answer comes, in ms (default 700; needs --fault slow)\n"
@@ -189,8 +206,15 @@ std::string_view usageText() {
            "                       and 2 both 0): result 0xFF, result 0x01, no result after the zero\n"
            "                       bytes, test mode refused, or the test request unanswered (default\n"
            "                       success)\n"
+           "  --fault-after-ms N   the 16v fault sets in N ms after the first request; until then the\n"
+           "                       ECU answers as it should (default: from the start)\n"
+           "  --unplug-after-ms N  N ms after the first request the cable is pulled: the pty and the\n"
+           "                       link vanish, and come back at the same path --unplug-ms later as a\n"
+           "                       new pty; notes 'unplugged' and 'plugged back' in the transcript\n"
+           "  --unplug-ms N        how long the cable stays out, in ms (default 5000)\n"
            "  --transcript FILE    one line per byte: microseconds since start, rx or tx, the byte in hex;\n"
-           "                       and what a 20V ECU checked: microseconds since start, note, the text\n"
+           "                       and what a 20V ECU checked, or what befell the line: microseconds\n"
+           "                       since start, note, the text\n"
            "  --help               this text\n"
            "\n"
            "Prints 'ready' once the link is in place. SIGINT or SIGTERM removes the link and ends it.\n";

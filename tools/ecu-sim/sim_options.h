@@ -24,6 +24,11 @@ struct SimOptions {
     Link20vFault link20vFault = Link20vFault::None;  // with a 20V ECU
     RevTestPlay revTest = RevTestPlay::Success;      // with the 16V ECU
     std::uint32_t slowMs = 700;
+    // The 16V fault sets in this long after the first request; 0: from the start.
+    std::uint32_t faultAfterMs = 0;
+    // The cable is pulled this long after the first request (0: never) and plugged back unplugMs later.
+    std::uint32_t unplugAfterMs = 0;
+    std::uint32_t unplugMs = 5000;
     std::string transcriptPath;
     bool showHelp = false;
 };

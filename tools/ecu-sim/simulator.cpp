@@ -24,12 +24,36 @@ Simulator::Simulator(const SimOptions& options, int lineFd, Transcript& transcri
     : options_(options),
       lineFd_(lineFd),
       transcript_(transcript),
-      model_(options.fault, options.slowMs, garbageSeed, options.revTest),
+      model_(options.faultAfterMs > 0 ? LineFault::None : options.fault, options.slowMs, garbageSeed,
+             options.revTest),
       ecu20v_(options.engine, options.link20vFault),
-      start_(std::chrono::steady_clock::now()) {}
+      start_(std::chrono::steady_clock::now()),
+      faultStarted_(options.faultAfterMs == 0) {}
 
 SendQueue::Time Simulator::sinceStart() const {
     return std::chrono::duration_cast<SendQueue::Time>(std::chrono::steady_clock::now() - start_);
+}
+
+std::optional<std::chrono::milliseconds> Simulator::sinceFirstRequest() const {
+    if (!firstRequestAt_) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart() - *firstRequestAt_);
+}
+
+void Simulator::attachLine(int lineFd) {
+    lineFd_ = lineFd;
+    queue_ = SendQueue{};
+}
+
+void Simulator::note(const std::string& text) {
+    transcript_.note(static_cast<std::uint64_t>(sinceStart().count()), text);
+}
+
+void Simulator::startFaultWhenDue(SendQueue::Time now) {
+    if (!firstRequestAt_) firstRequestAt_ = now;
+    if (faultStarted_ || now - *firstRequestAt_ < std::chrono::milliseconds(options_.faultAfterMs)) return;
+    faultStarted_ = true;
+    model_.setFault(options_.fault);
+    note("fault sets in");
 }
 
 std::string Simulator::step(std::chrono::milliseconds maxWait, const sigset_t* waitMask) {
@@ -60,6 +84,7 @@ void Simulator::receive(std::uint8_t request) {
     const auto now = sinceStart();
     const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now);
     transcript_.record(static_cast<std::uint64_t>(now.count()), Direction::Received, request);
+    startFaultWhenDue(now);
     if (options_.engine == Engine::Ecu16v) {
         const auto registers = scenarioRegisters(options_.scenario, nowMs, options_.assignments);
         queueReply(now, model_.respond(request, registers));

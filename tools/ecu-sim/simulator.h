@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ecu20v_model.h"
@@ -26,11 +27,20 @@ class Simulator {
     // a signal blocked outside can end the wait. Returns an error text if the line failed, else empty.
     std::string step(std::chrono::milliseconds maxWait, const sigset_t* waitMask);
 
+    // Time since the program's first byte reached the simulator; none before it.
+    std::optional<std::chrono::milliseconds> sinceFirstRequest() const;
+    // Goes on with a new line in place of the old one; what was still due to go out on the old one is lost.
+    void attachLine(int lineFd);
+    // A note in the transcript, at the time it is made.
+    void note(const std::string& text);
+
   private:
     SendQueue::Time sinceStart() const;
     void receive(std::uint8_t request);
     void queueReply(SendQueue::Time receivedAt, const Reply& reply);
     void sendDue();
+    // Puts the 16V fault in force once --fault-after-ms has passed since the first request.
+    void startFaultWhenDue(SendQueue::Time now);
 
     const SimOptions& options_;
     int lineFd_;
@@ -39,6 +49,8 @@ class Simulator {
     Ecu20vModel ecu20v_;
     SendQueue queue_;
     std::chrono::steady_clock::time_point start_;
+    std::optional<SendQueue::Time> firstRequestAt_;
+    bool faultStarted_;
 };
 
 }  // namespace ecusim

@@ -76,6 +76,17 @@ TEST(EcuModelTest, SilentEcuLeavesOnlyTheEcho) {
     EXPECT_EQ(bytesOf(model.respond(0x89, stoppedEngine())), (std::vector<std::uint8_t>{0x89}));
 }
 
+TEST(EcuModelTest, LateEcuAnswersEachRequestAfterTheNextOnesEcho) {
+    EcuModel model(LineFault::Late, 700, 1);
+    const RegisterTable registers = numberedRegisters();
+    EXPECT_EQ(bytesOf(model.respond(8, registers)), (std::vector<std::uint8_t>{8}));
+    EXPECT_EQ(bytesOf(model.respond(9, registers)), (std::vector<std::uint8_t>{9, 108}));
+    EXPECT_EQ(bytesOf(model.respond(0x86, registers)), (std::vector<std::uint8_t>{0x86, 109}));
+    model.setFault(LineFault::None);
+    EXPECT_EQ(bytesOf(model.respond(1, registers)), (std::vector<std::uint8_t>{1, 0x86, 101}))
+        << "what was still owed comes first, then answers are on time again";
+}
+
 TEST(EcuModelTest, WithoutEchoOnlyTheAnswerComes) {
     EcuModel model(LineFault::NoEcho, 700, 1);
     EXPECT_EQ(bytesOf(model.respond(8, numberedRegisters())), (std::vector<std::uint8_t>{108}));

@@ -45,11 +45,9 @@ TEST(SimOptionsTest, SetWithoutScenarioHoldsTheTableFixed) {
 }
 
 TEST(SimOptionsTest, NamesEachFaultMode) {
-    const std::pair<std::string_view, LineFault> modes[] = {{"none", LineFault::None},
-                                                            {"silent", LineFault::Silent},
-                                                            {"no-echo", LineFault::NoEcho},
-                                                            {"garbage", LineFault::Garbage},
-                                                            {"slow", LineFault::Slow}};
+    const std::pair<std::string_view, LineFault> modes[] = {
+        {"none", LineFault::None},       {"silent", LineFault::Silent}, {"no-echo", LineFault::NoEcho},
+        {"garbage", LineFault::Garbage}, {"slow", LineFault::Slow},     {"late", LineFault::Late}};
     for (const auto& [name, mode] : modes) {
         const ParsedOptions parsed = parse({"--link", "l", "--fault", name});
         EXPECT_EQ(parsed.error, "") << name;
@@ -98,6 +96,19 @@ TEST(SimOptionsTest, NamesEachRevCounterTestPlay) {
     }
 }
 
+TEST(SimOptionsTest, ReadsWhenTheFaultSetsInAndWhenTheCableIsPulled) {
+    const ParsedOptions parsed = parse({"--link", "l", "--fault", "silent", "--fault-after-ms", "3000",
+                                        "--unplug-after-ms", "4000", "--unplug-ms", "2500"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.faultAfterMs, 3000u);
+    EXPECT_EQ(parsed.options.unplugAfterMs, 4000u);
+    EXPECT_EQ(parsed.options.unplugMs, 2500u);
+    const SimOptions defaults = parse({"--link", "l"}).options;
+    EXPECT_EQ(defaults.faultAfterMs, 0u) << "the fault from the start";
+    EXPECT_EQ(defaults.unplugAfterMs, 0u) << "the cable never pulled";
+    EXPECT_EQ(defaults.unplugMs, 5000u);
+}
+
 TEST(SimOptionsTest, HelpNeedsNoLink) {
     const ParsedOptions parsed = parse({"--help"});
     EXPECT_EQ(parsed.error, "");
@@ -126,11 +137,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--link", "l", "--set", "1=256"}, "1=256"},
         BadCase{{"--link", "l", "--set", "1"}, "REG=VALUE"},
         BadCase{{"--link", "l", "--scenario", "wild"}, "unknown --scenario 'wild' (one of: fixed, lively)"},
-        BadCase{{"--link", "l", "--fault", "loud"}, "one of: none, silent, no-echo, garbage, slow"},
         BadCase{{"--link", "l", "--rev-test", "maybe"},
                 "unknown --rev-test 'maybe' (one of: success, failure, no-result, refuse-test-mode, "
                 "ignore-request)"},
         BadCase{{"--link", "l", "--rev-test"}, "--rev-test needs a value"},
+        BadCase{{"--link", "l", "--fault", "loud"}, "one of: none, silent, no-echo, garbage, slow, late"},
+        BadCase{{"--link", "l", "--fault-after-ms", "100"},
+                "--fault-after-ms only applies with a 16v --fault"},
+        BadCase{{"--link", "l", "--engine", "20v-na", "--fault", "silent", "--fault-after-ms", "100"},
+                "--fault-after-ms only applies with a 16v --fault"},
+        BadCase{{"--link", "l", "--fault", "late", "--fault-after-ms", "0"}, "--fault-after-ms wants"},
+        BadCase{{"--link", "l", "--unplug-after-ms", "3600001"}, "--unplug-after-ms wants"},
+        BadCase{{"--link", "l", "--unplug-ms", "100"}, "--unplug-ms only applies with --unplug-after-ms"},
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "0"}, "--slow-ms wants"},
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "60001"}, "--slow-ms wants"},
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "7x"}, "'7x'"},

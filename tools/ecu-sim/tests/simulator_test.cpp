@@ -14,6 +14,7 @@
 
 #include "pty_link.h"
 #include "temp_dir.h"
+#include "unplug.h"
 
 namespace ecusim {
 namespace {
@@ -37,17 +38,32 @@ class SimulatorTest : public testing::Test {
     }
 
     // Sends the bytes as the program would and collects what comes back until count bytes are there or
-    // the simulator has had maxSteps steps.
-    std::vector<std::uint8_t> exchange(std::vector<std::uint8_t> request, std::size_t count) {
-        EXPECT_EQ(write(program_, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    // the simulator has had `steps` steps.
+    std::vector<std::uint8_t> exchange(std::vector<std::uint8_t> request, std::size_t count,
+                                       int steps = maxSteps) {
+        return exchangeOn(program_, request, count, steps);
+    }
+    std::vector<std::uint8_t> exchangeOn(int program, std::vector<std::uint8_t> request, std::size_t count,
+                                         int steps = maxSteps) {
+        EXPECT_EQ(write(program, request.data(), request.size()), static_cast<ssize_t>(request.size()));
         std::vector<std::uint8_t> received;
-        for (int step = 0; step < maxSteps && received.size() < count; ++step) {
+        for (int step = 0; step < steps && received.size() < count; ++step) {
             EXPECT_EQ(simulator_->step(std::chrono::milliseconds(20), nullptr), "");
             std::uint8_t bytes[16];
-            const ssize_t got = read(program_, bytes, sizeof bytes);
+            const ssize_t got = read(program, bytes, sizeof bytes);
             if (got > 0) received.insert(received.end(), bytes, bytes + got);
         }
         return received;
+    }
+
+    std::vector<std::string> notes() {
+        std::ifstream in(dir_.file("transcript.txt"));
+        std::vector<std::string> found;
+        for (std::string line; std::getline(in, line);) {
+            if (const auto at = line.find(" note "); at != std::string::npos)
+                found.push_back(line.substr(at + 6));
+        }
+        return found;
     }
 
     TempDir dir_;
@@ -104,6 +120,49 @@ TEST_F(SimulatorTest, SlowAnswerComesAfterTheNextRequestsEcho) {
     EXPECT_EQ(exchange({0x08, 0x09}, 4), (std::vector<std::uint8_t>{0x08, 0x09, 0x2C, 0x08}));
 }
 
+TEST_F(SimulatorTest, FaultSetsInOnlyAfterItsTimeFromTheFirstRequest) {
+    ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
+    SimOptions options;
+    options.scenario = Scenario::Fixed;
+    options.assignments = {{8, 0x2C}};
+    options.fault = LineFault::Silent;
+    options.faultAfterMs = 100;
+    start(options);
+    EXPECT_EQ(exchange({0x08}, 2), (std::vector<std::uint8_t>{0x08, 0x2C}));
+    EXPECT_EQ(notes(), std::vector<std::string>{});
+    usleep(150 * 1000);
+    // Half a second is long enough for an answer that would come at once.
+    EXPECT_EQ(exchange({0x08}, 2, 25), (std::vector<std::uint8_t>{0x08})) << "silent now: the echo only";
+    EXPECT_EQ(notes(), std::vector<std::string>{"fault sets in"});
+}
+
+TEST_F(SimulatorTest, APulledCableTakesThePtyAwayAndBringsANewOneBackAtTheSamePath) {
+    ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
+    SimOptions options;
+    options.unplugAfterMs = 1;
+    options.unplugMs = 50;
+    start(options);
+    EXPECT_FALSE(unplugDue(options_, *simulator_)) << "not before the first request";
+    EXPECT_EQ(exchange({0x86}, 2), (std::vector<std::uint8_t>{0x86, 0x86}));
+    usleep(10 * 1000);
+    ASSERT_TRUE(unplugDue(options_, *simulator_));
+
+    const volatile sig_atomic_t noStop = 0;
+    ASSERT_EQ(pullCableForAWhile(link_, *simulator_, options_, nullptr, noStop), "");
+
+    // The old pty is gone for the program: its reads end at once.
+    pollfd old{program_, POLLIN, 0};
+    EXPECT_EQ(poll(&old, 1, 0), 1);
+    EXPECT_NE(old.revents & (POLLHUP | POLLERR), 0);
+    // A new pty at the same path answers once the program opens it again.
+    EXPECT_EQ(std::filesystem::read_symlink(options_.linkPath), link_.devicePath());
+    const int reopened = open(options_.linkPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(reopened, 0);
+    EXPECT_EQ(exchangeOn(reopened, {0x86}, 2), (std::vector<std::uint8_t>{0x86, 0x86}));
+    close(reopened);
+    EXPECT_EQ(notes(), (std::vector<std::string>{"unplugged", "plugged back"}));
+}
+
 TEST_F(SimulatorTest, TranscriptRecordsEachByteWithItsDirection) {
     ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
     start(SimOptions{});
@@ -131,15 +190,9 @@ TEST_F(SimulatorTest, A20vTurboAnswersTheAddressByteAndNotesItsChecks) {
     EXPECT_EQ(exchange({0xF0}, 2), (std::vector<std::uint8_t>{0xF0, 0x01})) << "echo, then the counter";
     EXPECT_EQ(exchange({0x00}, 1), (std::vector<std::uint8_t>{0x00})) << "a wrong complement: the echo only";
 
-    std::ifstream in(dir_.file("transcript.txt"));
-    std::vector<std::string> notes;
-    for (std::string line; std::getline(in, line);) {
-        if (const auto at = line.find(" note "); at != std::string::npos)
-            notes.push_back(line.substr(at + 6));
-    }
-    EXPECT_EQ(notes, (std::vector<std::string>{"address byte 10 answered: 55 01 8a c3 2e f0",
-                                               "keyword complement 75 ok",
-                                               "link dropped: complement 00 of 01, expected fe"}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"address byte 10 answered: 55 01 8a c3 2e f0",
+                                                 "keyword complement 75 ok",
+                                                 "link dropped: complement 00 of 01, expected fe"}));
 }
 
 TEST_F(SimulatorTest, LinkSurvivesTheProgramClosingAndReopeningThePort) {
