@@ -5,9 +5,10 @@ written, the last one whole."""
 
 import time
 
+from lib.driver import ENGINE_20V_TURBO
 from lib.wait import poll
 
-from checks import csv_log
+from checks import csv_log, link_20v
 from checks.common import check_exit, require_window
 from checks.live_data import FAULTS, LIT_LAMPS, LIVE_VALUES, check_screen, expected_probes, set_options
 
@@ -17,6 +18,10 @@ EXCHANGES_PER_TICK = 15
 # A tick whose every answer is missing: fifteen reads wait out their 500 ms read time-out.
 MISSING_TICK_SECONDS = EXCHANGES_PER_TICK * 0.51
 LIVE_MS = 3000  # how long the ECU answers before a fault sets in
+UNPLUGGED_MS = 20000  # how long the cable stays out
+# Reads from a pty whose other side has gone end at the read time-out under Wine, the echo's as well as the
+# answer's: two to an exchange.
+UNPLUGGED_TICK_SECONDS = 2 * MISSING_TICK_SECONDS
 LOG_COLUMNS = 24
 
 
@@ -153,5 +158,62 @@ def late(results, session):
         run.close(TICK_SECONDS)
 
 
+def unplugged(results, session):
+    """The cable pulled mid-run: the pty vanishes, the ECU's answers with it, and the program keeps the
+    values last read. Plugged back, the pty returns at the same path; choosing the port again resumes live
+    data."""
+    name = "cable pulled"
+    with launched(session, ["--unplug-after-ms", str(LIVE_MS), "--unplug-ms", str(UNPLUGGED_MS)]) as (program, sim):
+        run = FaultRun(results, session, name, program, sim)
+        run.start()
+        live_line = run.wait_lines(2, 20)[-1]
+        results.require(f"{name}: the pty vanished", poll(lambda: "unplugged" in sim.notes(), LIVE_MS / 1000 + 10))
+        time.sleep(UNPLUGGED_TICK_SECONDS + 1)
+        run.check_running(UNPLUGGED_TICK_SECONDS)
+        run.check_gauges_hold(UNPLUGGED_TICK_SECONDS)
+        run.check_lines_hold(live_line)
+
+        results.require(f"{name}: the pty came back",
+                        poll(lambda: sim.bytes_after_note("plugged back") is not None, UNPLUGGED_MS / 1000 + 10))
+        time.sleep(1)
+        results.equal(f"{name}: nothing reaches the new pty before the port is chosen again",
+                      sim.bytes_after_note("plugged back")[0], [])
+        # Picking the port again reopens it, once the window is between two ticks.
+        session.driver.select_port(1, wait_ms=int((UNPLUGGED_TICK_SECONDS + 5) * 1000))
+        resumed = poll(lambda: len(sim.bytes_after_note("plugged back")[1]) >= 2 * 2 * EXCHANGES_PER_TICK, 20)
+        results.check(f"{name}: live data again: requests answered on the new pty", resumed,
+                      sim.bytes_after_note("plugged back"))
+        lines_before = len(run.seen)
+        run.wait_lines(lines_before + 2, 10)
+        run.check_lines_hold(live_line)
+        run.check_running(TICK_SECONDS)
+        run.close(UNPLUGGED_TICK_SECONDS)
+
+
+def link_20v_fault(results, session, name, fault):
+    """A 20V Turbo link-up with logging on and the ECU at fault: the ticks that run meanwhile and after
+    (20V ticks only redraw and log) keep the values there are, and the window goes on answering."""
+    with session.launched(sim_options=["--engine", "20v-turbo", "--fault", fault]) as (program, sim):
+        csv_log.remove_log(session.out_dir / "work")
+        run = FaultRun(results, session, name, program, sim)
+        require_window(results, session, name)
+        session.driver.send_command(csv_log.LOGGING_ON)
+        engine_id = "00 00 00 00 00 00" if fault == "silent" else link_20v.KEYWORD_ANSWER
+        link_20v.link_up(results, session, name, engine_id)
+        lines = run.wait_lines(len(run.lines()) + 3, 20)
+        run.check_running(2 * TICK_SECONDS)
+        run.check_lines_hold(lines[1])
+        run.close(TICK_SECONDS)
+
+
+def block_20v_silent(results, session):
+    link_20v_fault(results, session, "20V, silent ECU", "silent")
+
+
+def block_20v_too_long(results, session):
+    link_20v_fault(results, session, "20V, over-long block", "long-block")
+
+
 GROUPS = (("fault: silent ECU", silent), ("fault: no echo", no_echo), ("fault: garbage", garbage),
-          ("fault: slow answers", slow), ("fault: late answers", late))
+          ("fault: slow answers", slow), ("fault: late answers", late), ("fault: cable pulled", unplugged),
+          ("fault: 20V silent block", block_20v_silent), ("fault: 20V over-long block", block_20v_too_long))

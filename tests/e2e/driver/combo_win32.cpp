@@ -15,9 +15,10 @@ HWND portCombo(HWND mainWindow) {
     return combo;
 }
 
-bool sendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result) {
-    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, result) !=
-           0;
+// By default a window that has not looked at its messages for a while counts as hung and is not waited for.
+bool sendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result,
+                 UINT flags = SMTO_ABORTIFHUNG, DWORD timeoutMs = kSendTimeoutMs) {
+    return SendMessageTimeoutW(window, message, wParam, lParam, flags, timeoutMs, result) != 0;
 }
 
 // Across processes the list answers CB_GETLBTEXT with wide text, so it is asked in the W form.
@@ -38,14 +39,18 @@ std::string entryText(HWND combo, int index) {
 }  // namespace
 
 int selectPort(int argc, char** argv) {
-    auto index = argc == 1 ? parseNumber(argv[0]) : std::nullopt;
-    if (!index) return ExitUsage;
+    auto index = argc == 1 || argc == 2 ? parseNumber(argv[0]) : std::nullopt;
+    // With a wait, a window busy in a long handler is waited for that long.
+    auto waitMs = argc == 2 ? parseNumber(argv[1]) : std::nullopt;
+    if (!index || (argc == 2 && !waitMs)) return ExitUsage;
     HWND window = requireMainWindow();
     HWND combo = window ? portCombo(window) : nullptr;
     if (!combo) return ExitFailed;
     DWORD_PTR selected = 0;
-    if (!sendBounded(combo, CB_SETCURSEL, *index, 0, &selected) ||
-        static_cast<LRESULT>(selected) != static_cast<LRESULT>(*index)) {
+    const bool answered = waitMs
+                              ? sendBounded(combo, CB_SETCURSEL, *index, 0, &selected, SMTO_NORMAL, *waitMs)
+                              : sendBounded(combo, CB_SETCURSEL, *index, 0, &selected);
+    if (!answered || static_cast<LRESULT>(selected) != static_cast<LRESULT>(*index)) {
         std::printf("entry %u not selectable\n", *index);
         return ExitFailed;
     }

@@ -22,7 +22,7 @@ constexpr Subcommand kSubcommands[] = {
     {"command", "<wParam: 40001 | 0x9C41 | high:low>", driver::command},
     {"send-command", "<wParam>", driver::sendCommand},
     {"ping", "[timeout_ms]", driver::ping},
-    {"select-port", "<index>", driver::selectPort},
+    {"select-port", "<index> [wait_ms]", driver::selectPort},
     {"port-entries", "", driver::portEntries},
     {"boxes", "", driver::boxes},
     {"answer-box", "<IDOK|IDYES|IDNO> [caption]", driver::answerBox},

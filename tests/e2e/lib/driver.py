@@ -69,8 +69,12 @@ class Driver:
     def close(self):
         self.ok("close")
 
-    def select_port(self, index):
-        self.ok("select-port", index)
+    def select_port(self, index, wait_ms=None):
+        """Picks entry `index`; with `wait_ms`, a window busy in a handler is waited for that long."""
+        if wait_ms is None:
+            self.ok("select-port", index)
+        else:
+            self.ok("select-port", index, wait_ms, wait_ms=wait_ms)
 
     def start_polling(self, engine_command=ENGINE_16V_NA):
         """Picks the first listed port and an engine variant, as a user starting to watch the engine would."""

@@ -34,8 +34,19 @@ class EcuSim:
         return [int(fields[2], 16) for fields in self._lines() if len(fields) == 3 and fields[1] == "rx"]
 
     def notes(self):
-        """What a 20V ECU checked and decided, in order, as the transcript's note lines record it."""
+        """What a 20V ECU checked and decided, and what befell the line, in order, as the transcript's note
+        lines record it."""
         return [fields[2] for fields in self._lines() if len(fields) == 3 and fields[1] == "note"]
+
+    def bytes_after_note(self, note):
+        """(bytes received, bytes sent) since the first note with this text; None before that note."""
+        lines = self._lines()
+        at = next((i for i, fields in enumerate(lines) if fields[1:] == ["note", note]), None)
+        if at is None:
+            return None
+        later = [fields for fields in lines[at + 1:] if len(fields) == 3]
+        return ([int(fields[2], 16) for fields in later if fields[1] == "rx"],
+                [int(fields[2], 16) for fields in later if fields[1] == "tx"])
 
     def stop(self):
         processes.stop(self.process)
