@@ -9,7 +9,8 @@ sys.dont_write_bytecode = True
 from lib import paths  # noqa: E402
 from lib.checks import Results  # noqa: E402
 from lib.session import Session  # noqa: E402
-from checks import csv_log, diagnostics, faults, link_20v, live_data, main_window, menu, serial_ports, shell_tests  # noqa: E402
+from checks import (csv_log, diagnostics, faults, link_20v, live_data, main_window, menu,  # noqa: E402
+                    serial_ports, shell_tests)
 
 SUITES = (shell_tests, main_window, menu, serial_ports, live_data, csv_log, link_20v, diagnostics, faults)
 OUT_DIR = paths.WIN64_BUILD / "e2e"

@@ -65,6 +65,7 @@ class FuzzedSerialLine : public SerialLine {
         return received < count ? timeOut(count) : true;
     }
     void sleepMs(std::uint32_t milliseconds) override { nowMs += milliseconds; }
+    std::uint64_t monotonicMs() override { return nowMs; }
 
   private:
     static constexpr std::uint8_t kTimeOut = 0;

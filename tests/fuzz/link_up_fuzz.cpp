@@ -56,11 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(window.canvasDepth == 0);
         if (command == kEngine20vTurbo) {
             FUZZ_CHECK(window.boxes.size() - boxesBefore <= 3);
-            // The address byte, the complement, the acknowledge blocks with their answers to the ECU's
-            // bytes: bounded whatever the ECU sends.
-            const std::size_t mostBlockBytes =
-                kMaxAcknowledgedBlocks * (kAcknowledgeBytes + 2 * kBlockBufferSize);
-            FUZZ_CHECK(line.written.size() <= 2 + mostBlockBytes + 255);
+            FUZZ_CHECK(line.written.size() <= kMostBytesOfALinkUp);
         }
     }
     return 0;
