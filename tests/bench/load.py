@@ -90,7 +90,8 @@ def main():
     print(f"over {args.seconds:g} s ({program.name}: 16V NA polling the lively scenario, logging on)")
     for name, (cpu, server, rss, ticks) in figures.items():
         server_text = f", Wine server {server:.2f} s" if server is not None else ""
-        tick_text = f"; {ticks:.0f} ticks, {1000 * (cpu + (server or 0)) / ticks:.2f} ms CPU a tick" if ticks else ""
+        per_tick_ms = 1000 * (cpu + (server or 0)) / ticks if ticks else 0
+        tick_text = f"; {ticks:.0f} ticks, {per_tick_ms:.2f} ms CPU a tick" if ticks else ""
         print(f"{name}: CPU {cpu:.2f} s ({100 * cpu / args.seconds:.1f}% of one core){server_text}; "
               f"peak resident {rss:.1f} MB{tick_text}")
     (cpu, server, rss, _), (base_cpu, base_server, base_rss, _) = figures.values()

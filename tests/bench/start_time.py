@@ -55,7 +55,7 @@ def main():
     session = Session(out_dir, use_display=display)
     screen = Framebuffer(fbdir / "Xvfb_screen0")
     try:
-        pair = (subjects.Subject(session, args.program, out_dir), subjects.Subject(session, args.baseline, out_dir))
+        pair = tuple(subjects.Subject(session, path, out_dir) for path in (args.program, args.baseline))
         times = {subject.name: [] for subject in pair}
         for run in range(args.runs + 1):
             for subject in pair:

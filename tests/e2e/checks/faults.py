@@ -5,10 +5,9 @@ written, the last one whole."""
 
 import time
 
-from lib.driver import ENGINE_20V_TURBO
 from lib.wait import poll
 
-from checks import csv_log, link_20v
+from checks import csv_log, diagnostics, link_20v
 from checks.common import check_exit, require_window
 from checks.live_data import FAULTS, LIT_LAMPS, LIVE_VALUES, check_screen, expected_probes, set_options
 
@@ -33,20 +32,17 @@ class FaultRun:
         self.program, self.sim = program, sim
         self.seen = []  # the log's lines as last read while the program ran
 
-    def start(self, engine_command=None):
-        """Window up, logging on, the port and 16V NA (or another engine) chosen."""
+    def start(self):
+        """Window up, logging on, the port and 16V NA chosen."""
         require_window(self.results, self.session, self.name)
         self.session.driver.send_command(csv_log.LOGGING_ON)
-        if engine_command:
-            self.session.driver.start_polling(engine_command)
-        else:
-            self.session.driver.start_polling()
+        self.session.driver.start_polling()
 
     def lines(self):
         """The log's complete lines now; each read must keep every line an earlier read saw."""
         lines = csv_log.log_lines(self.program)
-        self.results.check(f"{self.name}: lines written stay as written ({len(self.seen)} before, {len(lines)} now)",
-                           lines[:len(self.seen)] == self.seen, f"first difference in {lines[:len(self.seen)]!r}")
+        self.results.check(f"{self.name}: lines stay as written ({len(self.seen)} before, {len(lines)} now)",
+                           lines[:len(self.seen)] == self.seen, f"now {lines[:len(self.seen)]!r}")
         self.seen = lines
         return lines
 
@@ -60,9 +56,9 @@ class FaultRun:
         self.results.check(f"{self.name}: window answers between ticks",
                            self.session.driver.ping(int((tick_seconds + 5) * 1000)))
 
-    def check_gauges_hold(self, timeout):
-        check_screen(self.results, self.session, f"{self.name}: gauges hold",
-                     expected_probes(LIVE_VALUES, LIT_LAMPS), timeout)
+    def check_gauges_hold(self, timeout, values=LIVE_VALUES):
+        check_screen(self.results, self.session, f"{self.name}: gauges hold", expected_probes(values, LIT_LAMPS),
+                     timeout)
 
     def check_lines_hold(self, live_line):
         """Every data line is the line written while the ECU answered: missing answers kept the values."""
@@ -80,22 +76,28 @@ class FaultRun:
         self.results.check(f"{self.name}: last line whole, CR LF line ends",
                            data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n"), repr(data[-80:]))
         lines = data.decode(errors="replace").split("\r\n")[:-1]
-        self.results.check(f"{self.name}: every line written is kept ({len(self.seen)} seen, {len(lines)} at the end)",
+        self.results.check(f"{self.name}: every line is kept ({len(self.seen)} seen, {len(lines)} at the end)",
                            lines[:len(self.seen)] == self.seen)
         self.results.equal(f"{self.name}: header", lines[:1], [csv_log.HEADER])
         short = [line for line in lines[1:] if len(line.split(", ")) != LOG_COLUMNS]
         self.results.check(f"{self.name}: every line has its {LOG_COLUMNS} columns", not short, repr(short[:1]))
 
 
-def launched(session, options):
+def launched(session, sim_options):
+    """The program and ecu-sim, with no log file left from an earlier run."""
     csv_log.remove_log(session.out_dir / "work")
-    return session.launched(sim_options=["--scenario", "fixed", *set_options(REGISTERS), *options])
+    return session.launched(sim_options=sim_options)
+
+
+def fixed(options, registers=REGISTERS):
+    """ecu-sim's options for an ECU holding `registers`, with the fault options given."""
+    return ["--scenario", "fixed", *set_options(registers), *options]
 
 
 def answers_stop(results, session, name, fault):
     """The ECU answers for a while, then its answers go missing: the gauges and the log keep the values
     last read."""
-    with launched(session, ["--fault", fault, "--fault-after-ms", str(LIVE_MS)]) as (program, sim):
+    with launched(session, fixed(["--fault", fault, "--fault-after-ms", str(LIVE_MS)])) as (program, sim):
         run = FaultRun(results, session, name, program, sim)
         run.start()
         live_line = run.wait_lines(2, 20)[-1]  # the header and a tick of answers
@@ -119,7 +121,7 @@ def no_echo(results, session):
 def garbage(results, session):
     """Wrong answers: shown and logged as they come, without harm."""
     name = "garbage answers"
-    with launched(session, ["--fault", "garbage"]) as (program, sim):
+    with launched(session, fixed(["--fault", "garbage"])) as (program, sim):
         run = FaultRun(results, session, name, program, sim)
         run.start()
         run.wait_lines(1 + 6, 20)
@@ -132,7 +134,7 @@ def slow(results, session):
     name = "slow answers"
     slow_ms = 300
     tick_seconds = EXCHANGES_PER_TICK * (slow_ms + 10) / 1000
-    with launched(session, ["--fault", "slow", "--slow-ms", str(slow_ms)]) as (program, sim):
+    with launched(session, fixed(["--fault", "slow", "--slow-ms", str(slow_ms)])) as (program, sim):
         run = FaultRun(results, session, name, program, sim)
         run.start()
         lines = run.wait_lines(1 + 3, 4 * tick_seconds + 20)
@@ -146,7 +148,7 @@ def late(results, session):
     """Each answer held back until after the next request's echo: it lands in the next exchange, which
     takes it for its own (nothing on the line tells them apart), so the values come one register late."""
     name = "late answers"
-    with launched(session, ["--fault", "late", "--fault-after-ms", str(LIVE_MS)]) as (program, sim):
+    with launched(session, fixed(["--fault", "late", "--fault-after-ms", str(LIVE_MS)])) as (program, sim):
         run = FaultRun(results, session, name, program, sim)
         run.start()
         live_line = run.wait_lines(2, 20)[-1]
@@ -163,7 +165,8 @@ def unplugged(results, session):
     values last read. Plugged back, the pty returns at the same path; choosing the port again resumes live
     data."""
     name = "cable pulled"
-    with launched(session, ["--unplug-after-ms", str(LIVE_MS), "--unplug-ms", str(UNPLUGGED_MS)]) as (program, sim):
+    unplug = ["--unplug-after-ms", str(LIVE_MS), "--unplug-ms", str(UNPLUGGED_MS)]
+    with launched(session, fixed(unplug)) as (program, sim):
         run = FaultRun(results, session, name, program, sim)
         run.start()
         live_line = run.wait_lines(2, 20)[-1]
@@ -190,11 +193,37 @@ def unplugged(results, session):
         run.close(UNPLUGGED_TICK_SECONDS)
 
 
+def rev_counter_silent(results, session):
+    """The ECU stops answering during the rev-counter test: after its zero bytes no result comes. The test
+    gives up on its own, no line is written while it suspends polling, and polling and logging resume with
+    the values the ECU still answers."""
+    name = "rev counter, ECU stops answering"
+    stopped = REGISTERS | {1: 0, 2: 0}  # the test runs only with the engine standing still
+    values = [value for value in LIVE_VALUES if value[0] != "Revs"]
+    with launched(session, fixed(["--rev-test", "no-result"], stopped)) as (program, sim):
+        run = FaultRun(results, session, name, program, sim)
+        run.start()
+        live_line = run.wait_lines(3, 20)[-1]
+        session.driver.command(diagnostics.REV_COUNTER_ID)
+        diagnostics.answered_box(results, session, name, diagnostics.CONFIRM_CAPTION, diagnostics.REV_CONFIRMATION,
+                                 "IDYES")
+        during_test = len(run.lines())
+        verdict = session.driver.wait_box(diagnostics.REV_CAPTION, 20000)
+        results.equal(f"{name}: the test gives up", verdict, "ECU reported no result")
+        run.check_running(TICK_SECONDS)
+        time.sleep(3 * TICK_SECONDS)
+        results.equal(f"{name}: no line while polling is suspended", len(run.lines()), during_test)
+        session.driver.answer_box("IDOK", diagnostics.REV_CAPTION)
+        run.wait_lines(during_test + 3, 10)
+        run.check_gauges_hold(TICK_SECONDS, values)
+        run.check_lines_hold(live_line)
+        run.close(TICK_SECONDS)
+
+
 def link_20v_fault(results, session, name, fault):
     """A 20V Turbo link-up with logging on and the ECU at fault: the ticks that run meanwhile and after
     (20V ticks only redraw and log) keep the values there are, and the window goes on answering."""
-    with session.launched(sim_options=["--engine", "20v-turbo", "--fault", fault]) as (program, sim):
-        csv_log.remove_log(session.out_dir / "work")
+    with launched(session, ["--engine", "20v-turbo", "--fault", fault]) as (program, sim):
         run = FaultRun(results, session, name, program, sim)
         require_window(results, session, name)
         session.driver.send_command(csv_log.LOGGING_ON)
@@ -216,4 +245,5 @@ def block_20v_too_long(results, session):
 
 GROUPS = (("fault: silent ECU", silent), ("fault: no echo", no_echo), ("fault: garbage", garbage),
           ("fault: slow answers", slow), ("fault: late answers", late), ("fault: cable pulled", unplugged),
+          ("fault: rev counter, ECU stops answering", rev_counter_silent),
           ("fault: 20V silent block", block_20v_silent), ("fault: 20V over-long block", block_20v_too_long))
