@@ -10,6 +10,7 @@
 #include "ecu16v/engine_data.h"
 #include "ecu20v/block_protocol.h"
 #include "log/data_log.h"
+#include "serial/port_name.h"
 #include "serial/serial_line.h"
 
 constexpr const char* kAppTitle = "Tarvik ECU Monitor 409.1 kkl v0.4";
@@ -18,8 +19,9 @@ struct AppState {
     int engineType = EngineNone;
     std::int32_t baudRate = 0;
 
-    // Device path of the chosen port: \\.\COM followed by at most four digits.
-    char portPath[12] = {};
+    // Device path of the chosen port: \\.\COM followed by at most four digits on Windows, /dev/ttyUSB0 and
+    // the like on Linux.
+    PortPath portPath = {};
     LineSettings lineSettings;
     PortTimeouts portTimeouts;
 

@@ -7,12 +7,12 @@ namespace {
 constexpr std::int32_t kEcuBaudRate = 7680;
 }
 
-int onCreate(Context& ctx) {
+bool onCreate(Context& ctx) {
     for (std::uint8_t& b : ctx.app.lastFaultBytes) b = 0;
     ctx.app.baudRate = kEcuBaudRate;
-    if (!fillPortList(ctx)) return 1;
+    if (!fillPortList(ctx)) return false;
     ctx.window.startPollTimer();
-    return 0;
+    return true;
 }
 
 void onDestroy(Context& ctx) {

@@ -1,13 +1,13 @@
-// The main window's message handling, apart from Windows itself: what creation, destruction, painting and
-// the timer do. The Win32 window procedure forwards each message here.
+// The main window's event handling, apart from the system itself: what creation, destruction, painting and
+// the timer do. Each shell forwards its window's events here.
 #pragma once
 
 #include "app/context.h"
 #include "display/canvas.h"
 
-// The creation steps after the brushes exist. Returns the WM_CREATE result: 0, or 1 when the ports could
-// not be listed (the end of the program has then been requested).
-int onCreate(Context& ctx);
+// The creation steps after the brushes exist. Returns false when the ports could not be listed: the end of
+// the program has then been requested and the poll timer was not started.
+bool onCreate(Context& ctx);
 // Stops the timer, closes the program's open streams and posts the quit request with exit code 0.
 void onDestroy(Context& ctx);
 // The full dashboard paint into the paint canvas.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/port_open.h"
-#include "serial/port_name.h"
 
 namespace {
 
@@ -58,11 +57,11 @@ bool fillPortList(Context& ctx) {
     return true;
 }
 
-void selectPort(Context& ctx) {
+bool selectPort(Context& ctx) {
     int index = ctx.window.selectedPortEntry();
-    if (index <= kPromptEntry) return;
+    if (index <= kPromptEntry) return true;
     std::string text = ctx.window.portEntryText(index);
-    if (!portPathFromEntry(text.c_str(), ctx.app.portPath)) return;
+    if (!ctx.devices.devicePath(text.c_str(), ctx.app.portPath)) return true;
     ctx.line.close();
-    openPort(ctx, ctx.app.baudRate);
+    return openPort(ctx, ctx.app.baudRate);
 }

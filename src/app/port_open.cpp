@@ -4,7 +4,7 @@
 
 #include "serial/line_setup.h"
 
-void openPort(Context& ctx, std::int32_t baud) {
+bool openPort(Context& ctx, std::int32_t baud) {
     std::string systemMessage;
     if (!ctx.line.open(ctx.app.portPath, systemMessage)) {
         ctx.window.messageBox(BoxOwner::None, systemMessage.c_str(), "GetLastError", BoxButtons::Ok,
@@ -14,7 +14,8 @@ void openPort(Context& ctx, std::int32_t baud) {
                               "I'm going to have to shut down now.",
                               "Serial port error", BoxButtons::Ok, BoxIcon::Error);
         ctx.window.requestEnd();
-        return;
+        return false;
     }
     setUpLine(ctx.line, baud, ctx.app.lineSettings, ctx.app.portTimeouts);
+    return true;
 }

@@ -1,10 +1,9 @@
 #include "app/window_services_win32.h"
 
+#include "app/window_layout.h"
 #include "res/resource_ids.h"
 
 namespace {
-constexpr UINT_PTR kPollTimerId = 1;
-constexpr UINT kPollPeriodMs = 500;
 constexpr int kLoggingPopup = 2;  // "&Logging", the third popup of the menu bar
 }  // namespace
 
@@ -98,9 +97,10 @@ void Win32WindowServices::releaseWindowCanvas(Canvas& canvas) {
 }
 
 void Win32WindowServices::createPortList() {
-    portCombo_ =
-        CreateWindowExA(0, "COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 20,
-                        6, 190, 200, window_, reinterpret_cast<HMENU>(IDC_PORT_LIST), instance_, nullptr);
+    const ControlRect& r = kPortListRect;
+    portCombo_ = CreateWindowExA(
+        0, "COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, r.x, r.y, r.width,
+        r.height, window_, reinterpret_cast<HMENU>(IDC_PORT_LIST), instance_, nullptr);
     ShowWindow(portCombo_, SW_SHOW);
 }
 

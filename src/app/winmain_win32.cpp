@@ -5,6 +5,7 @@
 #include "app/activity_lamp.h"
 #include "app/command_dispatch.h"
 #include "app/main_window.h"
+#include "app/window_layout.h"
 #include "app/window_services_win32.h"
 #include "display/canvas_win32.h"
 #include "res/resource_ids.h"
@@ -24,16 +25,14 @@ Win32WindowServices windowServices(appInstance, brushes);
 ActivityLamp activityLamp(windowServices);
 Context context{app, serialLine, windowServices, deviceList, activityLamp};
 
-constexpr int kWindowWidth = 630;
-constexpr int kWindowHeight = 585;
 // Exit code when the main window cannot be created.
 constexpr int kNoWindowExitCode = 1;
 
 void createBrushes() {
-    brushes.red = CreateSolidBrush(RGB(255, 0, 0));
-    brushes.green = CreateSolidBrush(RGB(0, 255, 0));
-    brushes.yellow = CreateSolidBrush(RGB(255, 255, 0));
-    brushes.panel = CreateSolidBrush(RGB(255, 128, 255));
+    brushes.red = CreateSolidBrush(brushColour(Brush::Red));
+    brushes.green = CreateSolidBrush(brushColour(Brush::Green));
+    brushes.yellow = CreateSolidBrush(brushColour(Brush::Yellow));
+    brushes.panel = CreateSolidBrush(brushColour(Brush::Panel));
 }
 
 void paint(HWND hWnd) {
@@ -51,7 +50,7 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_CREATE:
             windowServices.attach(hWnd);
             createBrushes();
-            return onCreate(context);
+            return onCreate(context) ? 0 : 1;
         case WM_DESTROY:
             onDestroy(context);
             return 0;

@@ -14,6 +14,26 @@ constexpr std::uint32_t kPanelColour = rgbColour(255, 128, 255);
 // The brushes of the program: the four solid brushes made at window creation and the stock black brush.
 enum class Brush : std::uint8_t { Red, Green, Yellow, Panel, StockBlack };
 
+// The colour each brush fills with; every shell makes its brushes from these.
+constexpr std::uint32_t brushColour(Brush brush) {
+    switch (brush) {
+        case Brush::Red:
+            return rgbColour(255, 0, 0);
+        case Brush::Green:
+            return rgbColour(0, 255, 0);
+        case Brush::Yellow:
+            return rgbColour(255, 255, 0);
+        case Brush::Panel:
+            return kPanelColour;
+        case Brush::StockBlack:
+            break;
+    }
+    return rgbColour(0, 0, 0);
+}
+
+// Where nothing is drawn the window shows this colour (the window class's background brush).
+constexpr std::uint32_t kBackgroundColour = rgbColour(0, 0, 0);
+
 // The stock pens the dashboard selects.
 enum class Pen : std::uint8_t { Null, Black };
 

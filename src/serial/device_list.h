@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "serial/port_name.h"
+
 enum class DeviceEntry {
     Found,           // `name` holds the device's friendly name
     NameUnreadable,  // the device exists but its friendly name could not be read
@@ -21,4 +23,8 @@ class DeviceList {
     virtual DeviceEntry entry(unsigned index, std::string& name) = 0;
     // Releases the list that open() took.
     virtual void close() = 0;
+
+    // Reads the device path back out of a port-list entry that this list's names make (serial/port_name.h).
+    // Returns false, leaving `path` as it was, when the entry names no port this system can open.
+    virtual bool devicePath(const char* entryText, PortPath& path) const = 0;
 };

@@ -45,3 +45,7 @@ DeviceEntry Win32DeviceList::entry(unsigned index, std::string& name) {
 void Win32DeviceList::close() {
     SetupDiDestroyDeviceInfoList(devices_);
 }
+
+bool Win32DeviceList::devicePath(const char* entryText, PortPath& path) const {
+    return portPathFromEntry(entryText, path);
+}

@@ -12,6 +12,7 @@ class Win32DeviceList : public DeviceList {
     bool open() override;
     DeviceEntry entry(unsigned index, std::string& name) override;
     void close() override;
+    bool devicePath(const char* entryText, PortPath& path) const override;
 
   private:
     HDEVINFO devices_ = INVALID_HANDLE_VALUE;

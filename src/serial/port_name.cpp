@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -22,7 +23,7 @@ bool startsPortName(const char* text) {
 
 }  // namespace
 
-bool portPathFromEntry(const char* entryText, char (&portPath)[12]) {
+bool portPathFromEntry(const char* entryText, PortPath& portPath) {
     for (const char* at = entryText; at[0] != '\0'; ++at) {
         // startsPortName stops at the first mismatch, so it never reads past the terminator.
         if (!startsPortName(at)) continue;
@@ -33,4 +34,24 @@ bool portPathFromEntry(const char* entryText, char (&portPath)[12]) {
         return true;
     }
     return false;
+}
+
+bool devicePathFromEntry(const char* entryText, PortPath& portPath) {
+    const std::size_t length = std::strlen(entryText);
+    if (length == 0 || entryText[length - 1] != ')') return false;
+    const char* open = nullptr;
+    for (const char* at = std::strstr(entryText, "(/"); at != nullptr; at = std::strstr(at + 1, "(/"))
+        open = at;
+    if (open == nullptr) return false;
+    const char* path = open + 1;
+    const std::size_t pathLength = std::size_t(entryText + length - 1 - path);
+    if (pathLength >= sizeof portPath) return false;
+    std::memcpy(portPath, path, pathLength);
+    portPath[pathLength] = '\0';
+    return true;
+}
+
+std::string linuxPortEntry(const std::string& description, const std::string& path) {
+    const std::string name = description.empty() ? path.substr(path.find_last_of('/') + 1) : description;
+    return name + " (" + path + ")";
 }

@@ -31,7 +31,7 @@ constexpr std::uintptr_t commandWithNotification(std::uintptr_t notification, st
 TEST(WindowCreation, SetsStartValuesFillsThePortListAndStartsTheTimer) {
     Shell shell;
     shell.app.lastFaultBytes[1] = 7;
-    EXPECT_EQ(onCreate(shell.ctx), 0);
+    EXPECT_TRUE(onCreate(shell.ctx));
     EXPECT_EQ(shell.app.baudRate, 7680);
     EXPECT_EQ(shell.app.lastFaultBytes[1], 0);
     ASSERT_EQ(shell.window.portEntries.size(), 2u);
@@ -43,7 +43,7 @@ TEST(WindowCreation, SetsStartValuesFillsThePortListAndStartsTheTimer) {
 TEST(WindowCreation, StopsBeforeTheTimerWhenThePortsCannotBeListed) {
     Shell shell;
     shell.devices.openSucceeds = false;
-    EXPECT_EQ(onCreate(shell.ctx), 1);
+    EXPECT_FALSE(onCreate(shell.ctx));
     EXPECT_EQ(shell.window.timerStarts, 0);
     EXPECT_EQ(shell.window.endRequests, 1);
 }
@@ -51,7 +51,7 @@ TEST(WindowCreation, StopsBeforeTheTimerWhenThePortsCannotBeListed) {
 TEST(WindowCreation, WithNoPortRequestsTheEndAndStillStartsTheTimer) {
     Shell shell;
     shell.devices.devices.clear();
-    EXPECT_EQ(onCreate(shell.ctx), 0);
+    EXPECT_TRUE(onCreate(shell.ctx));
     EXPECT_EQ(shell.window.endRequests, 1);
     EXPECT_EQ(shell.window.timerStarts, 1);
 }

@@ -68,10 +68,66 @@ TEST(PortName, TakesTheFirstComWithDigitsInAnyCase) {
     };
     for (const PortNameCase& c : cases) {
         SCOPED_TRACE(c.entry);
-        char portPath[12] = "unchanged";
+        PortPath portPath = "unchanged";
         bool found = portPathFromEntry(c.entry, portPath);
         EXPECT_EQ(found, c.path != nullptr);
         EXPECT_STREQ(portPath, c.path != nullptr ? c.path : "unchanged");
+    }
+}
+
+TEST(PortName, TakesTheLinuxPathInTheParenthesesThatEndTheEntry) {
+    const PortNameCase cases[] = {
+        {"FT232R USB UART (/dev/ttyUSB0)", "/dev/ttyUSB0"},
+        {"(/dev/ttyS0)", "/dev/ttyS0"},
+        {"ttyACM0 (/dev/ttyACM0)", "/dev/ttyACM0"},
+        {"USB-Serial Controller (rev 2) (/dev/ttyUSB1)", "/dev/ttyUSB1"},
+        {"Cable (/home/me/ecu link)", "/home/me/ecu link"},
+        {"Cable (/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+        {"FT232R USB UART (/dev/ttyUSB0) spare", nullptr},
+        {"FT232R USB UART (dev/ttyUSB0)", nullptr},
+        {"Communications Port (COM1)", nullptr},
+        {"/dev/ttyUSB0", nullptr},
+        {"", nullptr},
+        {kPrompt, nullptr},
+    };
+    for (const PortNameCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        PortPath portPath = "unchanged";
+        EXPECT_EQ(devicePathFromEntry(c.entry, portPath), c.path != nullptr);
+        EXPECT_STREQ(portPath, c.path != nullptr ? c.path : "unchanged");
+    }
+}
+
+TEST(PortName, ALinuxPathThatDoesNotFitIsRefusedWhole) {
+    const std::string fits(kPortPathCapacity - 2, 'x');
+    const std::string tooLong(kPortPathCapacity - 1, 'x');
+    PortPath portPath = "unchanged";
+    EXPECT_FALSE(devicePathFromEntry(("Cable (/" + tooLong + ")").c_str(), portPath));
+    EXPECT_STREQ(portPath, "unchanged");
+    EXPECT_TRUE(devicePathFromEntry(("Cable (/" + fits + ")").c_str(), portPath));
+    EXPECT_EQ(std::string(portPath), "/" + fits);
+}
+
+TEST(PortName, ALinuxEntryNamesThePortAndReadsBackToItsPath) {
+    struct Case {
+        const char* description;
+        const char* path;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"FT232R USB UART", "/dev/ttyUSB0", "FT232R USB UART (/dev/ttyUSB0)"},
+        {"", "/dev/ttyS0", "ttyS0 (/dev/ttyS0)"},
+        {"", "/tmp/sim/ecu-link", "ecu-link (/tmp/sim/ecu-link)"},
+        {"Cable (rev 2)", "/dev/ttyACM1", "Cable (rev 2) (/dev/ttyACM1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::string entry = linuxPortEntry(c.description, c.path);
+        EXPECT_EQ(entry, c.entry);
+        PortPath portPath = "";
+        EXPECT_TRUE(devicePathFromEntry(entry.c_str(), portPath));
+        EXPECT_STREQ(portPath, c.path);
     }
 }
 

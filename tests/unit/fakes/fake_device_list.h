@@ -1,4 +1,5 @@
-// A device list that reports a scripted row of devices, then the normal end of the list.
+// A device list that reports a scripted row of devices, then the normal end of the list. Its entries read
+// back by the Windows rule, as the Win32 shell's do.
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "serial/device_list.h"
+#include "serial/port_name.h"
 
 class FakeDeviceList : public DeviceList {
   public:
@@ -33,6 +35,10 @@ class FakeDeviceList : public DeviceList {
     void close() override {
         ++closes;
         listOpen = false;
+    }
+
+    bool devicePath(const char* entryText, PortPath& path) const override {
+        return portPathFromEntry(entryText, path);
     }
 
   private:

@@ -1,0 +1,21 @@
+#include "app/dashboard_view_qt.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "display/canvas_qt.h"
+
+DashboardView::DashboardView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DashboardView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), surface_, event->rect());
+}
+
+void DashboardView::resizeEvent(QResizeEvent*) {
+    surface_ = QImage(size(), QImage::Format_RGB32);
+    surface_.fill(toQColor(kBackgroundColour));
+    if (resized_) resized_();
+}

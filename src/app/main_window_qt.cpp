@@ -1,0 +1,55 @@
+#include "app/main_window_qt.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+#include "app/app_state.h"
+#include "app/main_menu.h"
+#include "app/window_layout.h"
+
+QtMainWindow::QtMainWindow(std::function<void(int)> command, std::function<void()> closed)
+    : command_(std::move(command)),
+      closed_(std::move(closed)),
+      dashboard_(new DashboardView(this)),
+      portList_(new QComboBox(dashboard_)) {
+    setWindowTitle(QString::fromLocal8Bit(kAppTitle));
+    setCentralWidget(dashboard_);
+    portList_->hide();  // until the program creates the port list
+    buildMenu();
+    // The client area is given the room a Windows frame of the program's outer size leaves.
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+void QtMainWindow::buildMenu() {
+    for (const MenuPopup& popup : mainMenu()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLocal8Bit(popup.text));
+        menu->setEnabled(!popup.greyed);
+        for (const MenuItem& item : popup.items) {
+            if (item.text == nullptr) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromLocal8Bit(item.text));
+            action->setEnabled(!item.greyed);
+            action->setCheckable(item.checked);
+            action->setChecked(item.checked);
+            const int id = item.commandId;
+            QObject::connect(action, &QAction::triggered, [this, action, id] {
+                // A check mark is the program's to set, not Qt's: undo the toggle a checkable item makes.
+                if (action->isCheckable()) action->setChecked(!action->isChecked());
+                command_(id);
+            });
+            items_[id] = action;
+        }
+    }
+}
+
+QAction* QtMainWindow::menuItem(int commandId) const {
+    const auto found = items_.find(commandId);
+    return found == items_.end() ? nullptr : found->second;
+}
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    closed_();
+}

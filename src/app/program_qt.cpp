@@ -1,0 +1,60 @@
+#include "app/program_qt.h"
+
+#include <cstring>
+
+#include "app/command_dispatch.h"
+#include "app/main_window.h"
+#include "app/port_list.h"
+
+QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
+    : options_(std::move(options)),
+      quit_(std::move(quit)),
+      devices_(options_.port),
+      window_([this](int id) { runCommand(ctx_, id); }, [this] { destroy(); }),
+      services_(window_, window_.dashboard(), window_.portList(), *this),
+      lamp_(services_),
+      ctx_{app_, line_, services_, devices_, lamp_} {
+    // A pick in the list by the user, with the mouse or the arrow keys; a selection made by the program
+    // itself is no pick.
+    QObject::connect(&window_.portList(), &QComboBox::activated, [this] { selectPort(ctx_); });
+}
+
+void QtProgram::create() {
+    onCreate(ctx_);
+    window_.show();
+    services_.paintAll();
+}
+
+void QtProgram::applyOptions() {
+    if (ending_) return;
+    applyStartOptions(ctx_, options_, namedPortEntry());
+}
+
+int QtProgram::namedPortEntry() {
+    if (options_.port.empty()) return 0;
+    QComboBox& list = window_.portList();
+    for (int index = 1; index < list.count(); ++index) {
+        PortPath path = {};
+        if (devices_.devicePath(list.itemText(index).toLocal8Bit().constData(), path) && options_.port == path) {
+            return index;
+        }
+    }
+    return 0;
+}
+
+void QtProgram::paint(Canvas& canvas) {
+    onPaint(ctx_, canvas);
+}
+
+void QtProgram::tick() {
+    onTimer(ctx_);
+}
+
+void QtProgram::destroy() {
+    ending_ = true;
+    onDestroy(ctx_);
+}
+
+void QtProgram::quit(int exitCode) {
+    quit_(exitCode);
+}

@@ -1,0 +1,105 @@
+#include "app/start_options.h"
+
+#include "app/command_dispatch.h"
+#include "app/port_list.h"
+#include "res/resource_ids.h"
+
+const char* const kStartUsage =
+    "usage: ecu-monitor [--port DEVICE] [--engine 16v-na|16v-turbo|20v-na|20v-turbo] [--log]\n"
+    "\n"
+    "  --port DEVICE   open this serial port at once: a path such as /dev/ttyUSB0, or a name in /dev\n"
+    "  --engine NAME   choose this engine at once\n"
+    "  --log           start logging to \"engine details.csv\" in the current directory at once\n"
+    "  --help          this text\n";
+
+namespace {
+
+struct EngineName {
+    const char* name;
+    int command;
+};
+
+constexpr EngineName kEngineNames[] = {
+    {"16v-na", IDM_ENGINE_16V_NA},
+    {"16v-turbo", IDM_ENGINE_16V_TURBO},
+    {"20v-na", IDM_ENGINE_20V_NA},
+    {"20v-turbo", IDM_ENGINE_20V_TURBO},
+};
+
+bool takePort(const std::string& value, StartOptions& options, std::string& error) {
+    if (value.empty()) {
+        error = "--port needs a device, such as /dev/ttyUSB0";
+        return false;
+    }
+    std::string path = value;
+    if (path.find('/') == std::string::npos) {
+        path = "/dev/" + path;
+    } else if (path[0] != '/') {
+        error = "--port needs an absolute path or a name in /dev: " + value;
+        return false;
+    }
+    if (path.size() >= kPortPathCapacity) {
+        error = "--port: the device path is too long";
+        return false;
+    }
+    options.port = path;
+    return true;
+}
+
+bool takeEngine(const std::string& value, StartOptions& options, std::string& error) {
+    for (const EngineName& engine : kEngineNames) {
+        if (value == engine.name) {
+            options.engineCommand = engine.command;
+            return true;
+        }
+    }
+    error = "--engine must be 16v-na, 16v-turbo, 20v-na or 20v-turbo, not \"" + value + "\"";
+    return false;
+}
+
+// Splits "--name=value"; `hasValue` tells whether there was an "=".
+std::string optionName(const std::string& arg, std::string& value, bool& hasValue) {
+    const auto equals = arg.find('=');
+    hasValue = equals != std::string::npos;
+    value = hasValue ? arg.substr(equals + 1) : "";
+    return arg.substr(0, equals);
+}
+
+}  // namespace
+
+StartRequest parseStartOptions(std::span<const char* const> args, StartOptions& options, std::string& error) {
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        std::string value;
+        bool hasValue = false;
+        const std::string name = optionName(args[at], value, hasValue);
+        if (name == "--help" && !hasValue) return StartRequest::ShowUsage;
+        if (name == "--log" && !hasValue) {
+            options.log = true;
+            continue;
+        }
+        if (name != "--port" && name != "--engine") {
+            error = std::string("unknown argument: ") + args[at];
+            return StartRequest::Invalid;
+        }
+        if (!hasValue) {
+            if (at + 1 == args.size()) {
+                error = name + " needs a value";
+                return StartRequest::Invalid;
+            }
+            value = args[++at];
+        }
+        const bool taken =
+            name == "--port" ? takePort(value, options, error) : takeEngine(value, options, error);
+        if (!taken) return StartRequest::Invalid;
+    }
+    return StartRequest::Run;
+}
+
+void applyStartOptions(Context& ctx, const StartOptions& options, int portEntry) {
+    if (portEntry > 0) {
+        ctx.window.selectPortEntry(portEntry);
+        if (!selectPort(ctx)) return;
+    }
+    if (options.log) runCommand(ctx, IDM_LOGGING_ON);
+    if (options.engineCommand != 0) runCommand(ctx, options.engineCommand);
+}

@@ -1,0 +1,31 @@
+// The command line a shortcut may give: a port to open at once, the engine to choose and whether to start
+// logging. Without options the program starts as it always has: no port open, no engine, logging off.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "app/context.h"
+
+struct StartOptions {
+    std::string port;  // the device to open at once; empty for none
+    int engineCommand =
+        0;             // the engine command to run at once (command ids of res/resource_ids.h); 0 for none
+    bool log = false;  // switch logging on at once
+};
+
+enum class StartRequest { Run, ShowUsage, Invalid };
+
+// What --help prints.
+extern const char* const kStartUsage;
+
+// Reads the arguments after the program's name: --port DEVICE (a path, or a name in /dev), --engine
+// 16v-na|16v-turbo|20v-na|20v-turbo, --log, --help; "--port=DEVICE" and "--engine=NAME" too. A repeated
+// option takes its last value. On Invalid, `error` says what is wrong in words for the user.
+StartRequest parseStartOptions(std::span<const char* const> args, StartOptions& options, std::string& error);
+
+// Carries the options out once the window is up, as the user would: picks port-list entry `portEntry` (none
+// when 0 or less), then switches logging on, then chooses the engine, so the first tick is logged and the
+// 20V link-up talks to the open port. Stops when the picked port cannot be opened, since the program is then
+// ending.
+void applyStartOptions(Context& ctx, const StartOptions& options, int portEntry);

@@ -1,0 +1,157 @@
+#include "app/window_services_qt.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+
+#include "app/window_layout.h"
+
+namespace {
+
+// The dashboard's texts: a plain sans face of about the height of Windows' system font.
+constexpr const char* kDashboardFontFamily = "DejaVu Sans";
+constexpr int kDashboardFontPixels = 12;
+
+QMessageBox::Icon iconOf(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Error:
+            return QMessageBox::Critical;
+        case BoxIcon::Question:
+            return QMessageBox::Question;
+        case BoxIcon::Information:
+            return QMessageBox::Information;
+        case BoxIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+BoxAnswer answerOf(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Yes:
+            return BoxAnswer::Yes;
+        case QMessageBox::No:
+            return BoxAnswer::No;
+        default:
+            return BoxAnswer::Ok;
+    }
+}
+
+QString fromCore(const char* text) {
+    return QString::fromLocal8Bit(text);
+}
+
+}  // namespace
+
+QtWindowServices::QtWindowServices(QMainWindow& window, DashboardView& view, QComboBox& portList,
+                                   QtWindowEvents& events)
+    : window_(window), view_(view), portList_(portList), events_(events) {
+    font_.setFamily(kDashboardFontFamily);
+    font_.setPixelSize(kDashboardFontPixels);
+    pollTimer_.setInterval(int(kPollPeriodMs));
+    QObject::connect(&pollTimer_, &QTimer::timeout, [this] { events_.tick(); });
+    view_.setResizeHandler([this] { paintAll(); });
+}
+
+QPainter& QtWindowServices::beginDrawing() {
+    if (drawingDepth_++ == 0) {
+        painter_.begin(&view_.surface());
+        painter_.setFont(font_);
+    }
+    return painter_;
+}
+
+void QtWindowServices::endDrawing(const QRect& drawn) {
+    undisplayed_ = undisplayed_.united(drawn);
+    if (--drawingDepth_ > 0) return;
+    painter_.end();
+    // At once, as drawing through a Windows device context shows at once: the activity lamp's flash
+    // within one exchange must reach the screen.
+    view_.repaint(undisplayed_);
+    undisplayed_ = QRect();
+}
+
+void QtWindowServices::paintAll() {
+    QtCanvas canvas(beginDrawing());
+    events_.paint(canvas);
+    canvas.takeDrawnArea();
+    endDrawing(view_.rect());
+}
+
+BoxAnswer QtWindowServices::messageBox(BoxOwner owner, const char* text, const char* caption,
+                                       BoxButtons buttons, BoxIcon icon) {
+    const bool owned = owner == BoxOwner::MainWindow;
+    QMessageBox box(iconOf(icon), fromCore(caption), fromCore(text),
+                    buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    owned ? &window_ : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    // An owned box blocks its owner, as on Windows, where it disables the window; a box with no owner leaves
+    // the window usable. Either way the timer goes on ticking while the box waits.
+    box.setWindowModality(owned ? Qt::WindowModal : Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec();
+    return answerOf(box.standardButton(box.clickedButton()));
+}
+
+void QtWindowServices::setTitle(const char* title) {
+    window_.setWindowTitle(fromCore(title));
+}
+
+void QtWindowServices::repaintNow() {
+    paintAll();
+}
+
+void QtWindowServices::requestEnd() {
+    events_.destroy();
+}
+
+void QtWindowServices::postQuit(int exitCode) {
+    events_.quit(exitCode);
+}
+
+void QtWindowServices::startPollTimer() {
+    pollTimer_.start();
+}
+
+void QtWindowServices::stopPollTimer() {
+    pollTimer_.stop();
+}
+
+Canvas& QtWindowServices::acquireWindowCanvas() {
+    std::optional<QtCanvas>& slot = canvases_[canvasDepth_ < kMaxNestedCanvases ? canvasDepth_ : kMaxNestedCanvases - 1];
+    if (canvasDepth_ < kMaxNestedCanvases) ++canvasDepth_;
+    return slot.emplace(beginDrawing());
+}
+
+void QtWindowServices::releaseWindowCanvas(Canvas& canvas) {
+    endDrawing(static_cast<QtCanvas&>(canvas).takeDrawnArea());
+    if (canvasDepth_ > 0) --canvasDepth_;
+}
+
+void QtWindowServices::createPortList() {
+    const ControlRect& r = kPortListRect;
+    // The field's own height; the list drops down below it.
+    portList_.setGeometry(r.x, r.y, r.width, portList_.sizeHint().height());
+    portList_.show();
+}
+
+void QtWindowServices::insertPortEntry(int index, const char* text) {
+    portList_.insertItem(index, fromCore(text));
+}
+
+void QtWindowServices::addPortEntry(const char* text) {
+    portList_.addItem(fromCore(text));
+}
+
+void QtWindowServices::selectPortEntry(int index) {
+    portList_.setCurrentIndex(index);
+}
+
+int QtWindowServices::selectedPortEntry() {
+    return portList_.currentIndex();
+}
+
+std::string QtWindowServices::portEntryText(int index) {
+    return portList_.itemText(index).toLocal8Bit().toStdString();
+}

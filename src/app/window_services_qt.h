@@ -1,0 +1,72 @@
+// The main window's services over Qt widgets: message boxes, the title, the poll timer, drawing into the
+// dashboard and the port list.
+#pragma once
+
+#include <QComboBox>
+#include <QFont>
+#include <QMainWindow>
+#include <QPainter>
+#include <QRect>
+#include <QTimer>
+#include <optional>
+
+#include "app/dashboard_view_qt.h"
+#include "app/window_services.h"
+#include "display/canvas_qt.h"
+
+// What the services hand back to the program: the events a Windows window procedure receives.
+class QtWindowEvents {
+  public:
+    virtual void paint(Canvas& canvas) = 0;  // the full dashboard paint
+    virtual void tick() = 0;                 // the poll timer fired
+    virtual void destroy() = 0;              // the destroy handling
+    virtual void quit(int exitCode) = 0;     // the quit request, to end the event loop with `exitCode`
+
+  protected:
+    ~QtWindowEvents() = default;
+};
+
+class QtWindowServices : public WindowServices {
+  public:
+    QtWindowServices(QMainWindow& window, DashboardView& view, QComboBox& portList, QtWindowEvents& events);
+
+    // The full paint into the dashboard's image, shown at once.
+    void paintAll();
+
+    BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
+                         BoxIcon icon) override;
+    void setTitle(const char* title) override;
+    void repaintNow() override;
+    void requestEnd() override;
+    void postQuit(int exitCode) override;
+    void startPollTimer() override;
+    void stopPollTimer() override;
+    Canvas& acquireWindowCanvas() override;
+    void releaseWindowCanvas(Canvas& canvas) override;
+    void createPortList() override;
+    void insertPortEntry(int index, const char* text) override;
+    void addPortEntry(const char* text) override;
+    void selectPortEntry(int index) override;
+    int selectedPortEntry() override;
+    std::string portEntryText(int index) override;
+
+  private:
+    static constexpr int kMaxNestedCanvases = 2;
+
+    // All canvases draw through one painter on the dashboard's image, begun by the first and ended by the
+    // last; what they drew is shown once the last ends.
+    QPainter& beginDrawing();
+    void endDrawing(const QRect& drawn);
+
+    QMainWindow& window_;
+    DashboardView& view_;
+    QComboBox& portList_;
+    QtWindowEvents& events_;
+    QTimer pollTimer_;
+    QFont font_;
+    QPainter painter_;
+    int drawingDepth_ = 0;
+    QRect undisplayed_;
+    std::optional<QtCanvas> canvases_[kMaxNestedCanvases];
+    int canvasDepth_ = 0;
+};

@@ -1,0 +1,24 @@
+// The present serial ports as Qt lists them (QSerialPortInfo), named "description (/dev/ttyUSB0)", and a
+// device the user named on the command line, which the system may not list (a pseudo-terminal, say).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "serial/device_list.h"
+
+class QtDeviceList : public DeviceList {
+  public:
+    // `namedDevice`: listed after the system's ports unless the system lists it already; empty for none.
+    explicit QtDeviceList(std::string namedDevice = {}) : namedDevice_(std::move(namedDevice)) {}
+
+    bool open() override;
+    DeviceEntry entry(unsigned index, std::string& name) override;
+    void close() override;
+    bool devicePath(const char* entryText, PortPath& path) const override;
+
+  private:
+    std::string namedDevice_;
+    std::vector<std::string> entries_;
+};

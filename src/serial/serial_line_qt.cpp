@@ -1,0 +1,143 @@
+#include "serial/serial_line_qt.h"
+
+#include <QDeadlineTimer>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// LineSettings' values for the fields QSerialPort knows, as Windows numbers them.
+constexpr std::uint8_t kDtrControlEnable = 1;
+constexpr std::uint8_t kRtsControlEnable = 1;
+constexpr std::uint8_t kRtsControlHandshake = 2;
+
+constexpr QSerialPort::Parity kParities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                             QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                             QSerialPort::SpaceParity};
+constexpr QSerialPort::StopBits kStopBits[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                               QSerialPort::TwoStop};
+
+template <typename T, std::size_t N>
+std::uint8_t indexOf(const T (&values)[N], T value) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (values[i] == value) return std::uint8_t(i);
+    }
+    return 0;
+}
+
+QSerialPort::FlowControl flowControlOf(const LineSettings& s) {
+    if (s.fOutxCtsFlow || s.fRtsControl == kRtsControlHandshake) return QSerialPort::HardwareControl;
+    if (s.fOutX || s.fInX) return QSerialPort::SoftwareControl;
+    return QSerialPort::NoFlowControl;
+}
+
+}  // namespace
+
+bool QtSerialLine::settled(bool ok) {
+    if (!ok) port_.clearError();
+    return ok;
+}
+
+bool QtSerialLine::open(const char* path, std::string& systemMessage) {
+    port_.setPortName(QString::fromLocal8Bit(path));
+    if (!port_.open(QIODevice::ReadWrite)) {
+        systemMessage = port_.errorString().toLocal8Bit().toStdString();
+        port_.clearError();
+        return false;
+    }
+    // What a freshly opened port is like: binary, DTR and RTS raised by the system, no time-outs set.
+    settings_ = LineSettings{};
+    settings_.fBinary = true;
+    settings_.fDtrControl = kDtrControlEnable;
+    settings_.fRtsControl = kRtsControlEnable;
+    timeouts_ = PortTimeouts{};
+    return true;
+}
+
+void QtSerialLine::close() {
+    port_.close();
+}
+
+bool QtSerialLine::getCommState(LineSettings& s) {
+    if (!port_.isOpen()) return false;
+    s = settings_;
+    s.BaudRate = std::uint32_t(port_.baudRate());
+    s.ByteSize = std::uint8_t(port_.dataBits());
+    s.Parity = indexOf(kParities, port_.parity());
+    s.StopBits = indexOf(kStopBits, port_.stopBits());
+    return true;
+}
+
+bool QtSerialLine::setCommState(const LineSettings& s) {
+    if (!port_.isOpen()) return false;
+    bool ok = settled(port_.setBaudRate(qint32(s.BaudRate)));
+    ok = settled(s.ByteSize >= 5 && s.ByteSize <= 8 && port_.setDataBits(QSerialPort::DataBits(s.ByteSize))) && ok;
+    ok = settled(s.Parity < std::size(kParities) && port_.setParity(kParities[s.Parity])) && ok;
+    ok = settled(s.StopBits < std::size(kStopBits) && port_.setStopBits(kStopBits[s.StopBits])) && ok;
+    ok = settled(port_.setFlowControl(flowControlOf(s))) && ok;
+    // A pseudo-terminal has no modem lines: there these two fail, and the caller decides whether that matters.
+    if (s.fDtrControl <= kDtrControlEnable) {
+        ok = settled(port_.setDataTerminalReady(s.fDtrControl == kDtrControlEnable)) && ok;
+    }
+    if (s.fRtsControl <= kRtsControlEnable) {
+        ok = settled(port_.setRequestToSend(s.fRtsControl == kRtsControlEnable)) && ok;
+    }
+    settings_ = s;
+    return ok;
+}
+
+bool QtSerialLine::getCommTimeouts(PortTimeouts& timeouts) {
+    if (!port_.isOpen()) return false;
+    timeouts = timeouts_;
+    return true;
+}
+
+bool QtSerialLine::setCommTimeouts(const PortTimeouts& timeouts) {
+    if (!port_.isOpen()) return false;
+    timeouts_ = timeouts;
+    return true;
+}
+
+bool QtSerialLine::purgeReceive() {
+    return port_.isOpen() && settled(port_.clear(QSerialPort::Input));
+}
+
+bool QtSerialLine::write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) {
+    written = 0;
+    if (!port_.isOpen()) return false;
+    const qint64 taken = port_.write(reinterpret_cast<const char*>(data), qint64(count));
+    if (taken < 0) return settled(false);
+    const qint64 limit = qint64(timeouts_.WriteTotalTimeoutConstant) +
+                         qint64(timeouts_.WriteTotalTimeoutMultiplier) * qint64(count);
+    QDeadlineTimer deadline(limit > 0 ? limit : kUnlimitedWriteMs);
+    while (port_.bytesToWrite() > 0 && port_.waitForBytesWritten(int(deadline.remainingTime()))) {
+    }
+    port_.clearError();
+    written = std::uint32_t(taken - port_.bytesToWrite());
+    return written == count;
+}
+
+bool QtSerialLine::read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) {
+    received = 0;
+    if (!port_.isOpen()) return false;
+    const qint64 limit = qint64(timeouts_.ReadTotalTimeoutConstant) +
+                         qint64(timeouts_.ReadTotalTimeoutMultiplier) * qint64(count);
+    QDeadlineTimer deadline(limit);
+    bool failed = false;
+    // Each wait also takes in whatever the system already holds, so a read with no time left still gets it.
+    while (port_.bytesAvailable() < qint64(count)) {
+        if (!port_.waitForReadyRead(int(deadline.remainingTime()))) {
+            failed = port_.error() != QSerialPort::TimeoutError && port_.error() != QSerialPort::NoError;
+            port_.clearError();
+            break;
+        }
+        if (deadline.hasExpired()) break;
+    }
+    const qint64 taken = port_.read(reinterpret_cast<char*>(data), qint64(count));
+    received = taken > 0 ? std::uint32_t(taken) : 0;
+    return !failed && taken >= 0;
+}
+
+void QtSerialLine::sleepMs(std::uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}

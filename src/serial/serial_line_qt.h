@@ -1,0 +1,38 @@
+// The serial line over a QSerialPort, synchronous: every call returns once its work is done or its time is
+// up, and none dispatches window events. The record fields the port has no notion of (the XON/XOFF limits
+// and characters, the error and event characters) keep what was last applied.
+//
+// Time-outs: a read waits at most ReadTotalTimeoutConstant + ReadTotalTimeoutMultiplier x count ms; a total
+// of 0 returns at once with whatever has arrived, so no read is ever unbounded. ReadIntervalTimeout is kept
+// and reported but not used. A write waits until the port has taken the bytes, at most the write time-outs'
+// total, or kUnlimitedWriteMs when both are 0.
+#pragma once
+
+#include <QSerialPort>
+
+#include "serial/serial_line.h"
+
+class QtSerialLine : public SerialLine {
+  public:
+    static constexpr int kUnlimitedWriteMs = 5000;
+
+    bool open(const char* path, std::string& systemMessage) override;
+    void close() override;
+    bool getCommState(LineSettings& settings) override;
+    bool setCommState(const LineSettings& settings) override;
+    bool getCommTimeouts(PortTimeouts& timeouts) override;
+    bool setCommTimeouts(const PortTimeouts& timeouts) override;
+    bool purgeReceive() override;
+    bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) override;
+    bool read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) override;
+    void sleepMs(std::uint32_t milliseconds) override;
+
+  private:
+    // Passes a setter's result on and clears the port's error, so one refused setting (DTR on a
+    // pseudo-terminal, say) does not stick to the calls after it.
+    bool settled(bool ok);
+
+    QSerialPort port_;
+    LineSettings settings_;
+    PortTimeouts timeouts_;
+};

@@ -1,0 +1,48 @@
+#include "ecu_simulator.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+constexpr int kReadyWithinMs = 15000;
+constexpr int kStopWithinMs = 5000;
+}  // namespace
+
+EcuSimulator::EcuSimulator(const QStringList& options) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QStringLiteral(ECU_SIM_PATH), QStringList{"--link", dir_.filePath("ecu-link"), "--transcript",
+                                                             dir_.filePath("transcript")} +
+                                                     options);
+    QDeadlineTimer deadline(kReadyWithinMs);
+    while (!ready_ && process_.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process_.waitForReadyRead(int(deadline.remainingTime()));
+        output_ += QString::fromLocal8Bit(process_.readAll());
+        ready_ = output_.split(QRegularExpression("\\s+")).contains("ready");
+    }
+}
+
+EcuSimulator::~EcuSimulator() {
+    process_.terminate();
+    if (!process_.waitForFinished(kStopWithinMs)) {
+        process_.kill();
+        process_.waitForFinished(kStopWithinMs);
+    }
+}
+
+std::string EcuSimulator::link() const {
+    return dir_.filePath("ecu-link").toStdString();
+}
+
+std::vector<std::uint8_t> EcuSimulator::received() const {
+    QFile transcript(dir_.filePath("transcript"));
+    std::vector<std::uint8_t> bytes;
+    if (!transcript.open(QIODevice::ReadOnly)) return bytes;
+    const QByteArray text = transcript.readAll();
+    // A line still being written waits for the next look.
+    for (const QByteArray& line : text.left(text.lastIndexOf('\n') + 1).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 3 && fields[1] == "rx") bytes.push_back(std::uint8_t(fields[2].toUInt(nullptr, 16)));
+    }
+    return bytes;
+}

@@ -1,0 +1,32 @@
+// ecu-sim on a pseudo-terminal of its own, for one test: started with a link in a fresh directory and a
+// transcript of every byte, ended when the test is over.
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class EcuSimulator {
+  public:
+    // Starts ecu-sim with `options` and waits until it reports ready; see ready().
+    explicit EcuSimulator(const QStringList& options);
+    ~EcuSimulator();
+
+    // True once the link is in place; false when ecu-sim ended or never got ready.
+    bool ready() const { return ready_; }
+    // What ecu-sim printed, to explain a failure.
+    QString output() const { return output_; }
+    // The link to the pseudo-terminal, the device path a user would give.
+    std::string link() const;
+    // The bytes the program sent, in order, as the transcript's complete rx lines record them.
+    std::vector<std::uint8_t> received() const;
+
+  private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString output_;
+    bool ready_ = false;
+};

@@ -1,0 +1,148 @@
+// The command line of a shortcut: reading the options and carrying them out once the window is up.
+#include "app/start_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/activity_lamp.h"
+#include "app/main_window.h"
+#include "fakes/fake_device_list.h"
+#include "fakes/fake_window_services.h"
+#include "fakes/scripted_serial_line.h"
+#include "res/resource_ids.h"
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    std::vector<const char*> args;
+    StartRequest request;
+    const char* port;
+    int engineCommand;
+    bool log;
+    const char* error;  // a part of the message; only for Invalid
+};
+
+TEST(StartOptions, ReadsTheArguments) {
+    const ParseCase cases[] = {
+        {"none", {}, StartRequest::Run, "", 0, false, ""},
+        {"all three",
+         {"--port", "/dev/ttyUSB0", "--engine", "16v-turbo", "--log"},
+         StartRequest::Run,
+         "/dev/ttyUSB0",
+         IDM_ENGINE_16V_TURBO,
+         true,
+         ""},
+        {"with equals signs",
+         {"--port=/tmp/ecu link", "--engine=20v-na"},
+         StartRequest::Run,
+         "/tmp/ecu link",
+         IDM_ENGINE_20V_NA,
+         false,
+         ""},
+        {"a name in /dev", {"--port", "ttyACM0"}, StartRequest::Run, "/dev/ttyACM0", 0, false, ""},
+        {"16v-na", {"--engine", "16v-na"}, StartRequest::Run, "", IDM_ENGINE_16V_NA, false, ""},
+        {"20v-turbo", {"--engine", "20v-turbo"}, StartRequest::Run, "", IDM_ENGINE_20V_TURBO, false, ""},
+        {"the last value wins",
+         {"--engine", "20v-na", "--engine", "16v-na"},
+         StartRequest::Run,
+         "",
+         IDM_ENGINE_16V_NA,
+         false,
+         ""},
+        {"help", {"--log", "--help"}, StartRequest::ShowUsage, "", 0, true, ""},
+        {"unknown engine", {"--engine", "16V NA"}, StartRequest::Invalid, "", 0, false, "16V NA"},
+        {"engine without value", {"--engine"}, StartRequest::Invalid, "", 0, false, "--engine needs a value"},
+        {"port without value",
+         {"--log", "--port"},
+         StartRequest::Invalid,
+         "",
+         0,
+         true,
+         "--port needs a value"},
+        {"empty port", {"--port="}, StartRequest::Invalid, "", 0, false, "needs a device"},
+        {"relative path", {"--port", "./ecu-link"}, StartRequest::Invalid, "", 0, false, "absolute path"},
+        {"unknown option", {"--baud", "9600"}, StartRequest::Invalid, "", 0, false, "--baud"},
+        {"a stray word", {"ttyUSB0"}, StartRequest::Invalid, "", 0, false, "ttyUSB0"},
+        {"--log with a value", {"--log=yes"}, StartRequest::Invalid, "", 0, false, "--log=yes"},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOptions options;
+        std::string error;
+        EXPECT_EQ(parseStartOptions(c.args, options, error), c.request);
+        EXPECT_EQ(options.port, c.port);
+        EXPECT_EQ(options.engineCommand, c.engineCommand);
+        EXPECT_EQ(options.log, c.log);
+        if (c.request == StartRequest::Invalid) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+    }
+}
+
+TEST(StartOptions, RefusesADevicePathTheProgramCannotHold) {
+    const std::string longPath = "/" + std::string(kPortPathCapacity, 'x');
+    const std::vector<const char*> args{"--port", longPath.c_str()};
+    StartOptions options;
+    std::string error;
+    EXPECT_EQ(parseStartOptions(args, options, error), StartRequest::Invalid);
+    EXPECT_NE(error.find("too long"), std::string::npos);
+}
+
+struct StartedShell : ::testing::Test {
+    AppState app;
+    ScriptedSerialLine line;
+    FakeWindowServices window;
+    FakeDeviceList devices;
+    ActivityLamp lamp{window};
+    Context ctx{app, line, window, devices, lamp};
+
+    StartedShell() {
+        devices.devices = {{DeviceEntry::Found, "Communications Port (COM1)"},
+                           {DeviceEntry::Found, "Communications Port (COM7)"}};
+        onCreate(ctx);
+        window.events.clear();
+    }
+};
+
+TEST_F(StartedShell, WithoutOptionsNothingHappens) {
+    applyStartOptions(ctx, StartOptions{}, 0);
+    EXPECT_TRUE(window.events.empty());
+    EXPECT_TRUE(line.openedPaths.empty());
+    EXPECT_EQ(app.engineType, EngineNone);
+}
+
+TEST_F(StartedShell, OpensThePortBeforeChoosingTheEngine) {
+    line.events = &window.events;
+    StartOptions options;
+    options.engineCommand = IDM_ENGINE_16V_TURBO;
+
+    applyStartOptions(ctx, options, 2);
+
+    EXPECT_EQ(window.selectedEntry, 2);
+    EXPECT_EQ(line.openedPaths, (std::vector<std::string>{"\\\\.\\COM7"}));
+    EXPECT_EQ(app.engineType, Engine16vTurbo);
+    const std::vector<std::string> expected{"close", "open",
+                                            "title:Tarvik ECU Monitor 409.1 kkl v0.4 - 16V Turbo", "repaint"};
+    EXPECT_EQ(window.events, expected);
+}
+
+TEST_F(StartedShell, StopsWhenThePortCannotBeOpened) {
+    line.openSucceeds = false;
+    StartOptions options;
+    options.engineCommand = IDM_ENGINE_20V_TURBO;
+
+    applyStartOptions(ctx, options, 1);
+
+    EXPECT_EQ(window.endRequests, 1);
+    EXPECT_EQ(app.engineType, EngineNone);
+    // The two boxes of the failed open and nothing of the 20V link-up.
+    ASSERT_EQ(window.boxes.size(), 2u);
+    EXPECT_EQ(window.boxes[1].caption, "Serial port error");
+}
+
+}  // namespace
