@@ -1,4 +1,155 @@
+// The native main window: its size, title, menus and the dashboard at rest, and the ways it ends.
+#include <QMenuBar>
+#include <QSerialPortInfo>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include "app/main_menu.h"
+#include "dashboard_probes.h"
+#include "program_session.h"
+
+namespace {
+
+constexpr const char* kTitle = "Tarvik ECU Monitor 409.1 kkl v0.4";
+
+// Black client background: left of "Revs", between "Revs" and "Air", between "VAE" and "Water".
+const QPoint kBackgroundProbes[] = {{5, 200}, {110, 100}, {510, 300}};
+// The fault panel's own colour: between the first two lamp columns, and below the last lamp row.
+const QPoint kPanelProbes[] = {{211, 446}, {300, 522}, {605, 480}};
+
+probes::Expectations atRest() {
+    probes::Expectations expected;
+    for (const QPoint& point : kBackgroundProbes) {
+        expected[QString("background at %1,%2").arg(point.x()).arg(point.y())] = {point, probes::kBlack};
+    }
+    for (const QPoint& point : kPanelProbes) {
+        expected[QString("panel at %1,%2").arg(point.x()).arg(point.y())] = {point, probes::kPanel};
+    }
+    for (int lamp = 1; lamp <= 12; ++lamp) {
+        expected[QString("lamp %1 clear").arg(lamp)] = {probes::lampProbe(lamp), probes::kPanel};
+    }
+    for (const auto& [label, gauge] : probes::kGauges) {
+        const bool temperature = label == "Air" || label == "Water";
+        expected[label + " pointer at rest"] = {gauge.pointerProbe(0), temperature ? probes::kGreen : probes::kRed};
+    }
+    return expected;
+}
+
+QString checkMark(const QAction* action) {
+    return action->isCheckable() && action->isChecked() ? " checked" : "";
+}
+
+}  // namespace
+
+class WindowQtTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void showsTheDashboardAtRest() {
+        TestProgram test;
+        test.program.create();
+        QtMainWindow& window = test.program.window();
+        QCOMPARE(window.windowTitle(), QString(kTitle));
+        QCOMPARE(window.dashboard().size(), QSize(622, 539));
+        QVERIFY(window.dashboard().geometry().top() >= window.menuBar()->geometry().bottom());
+        const QString wrong = probes::mismatches(dashboardImage(test.program), atRest());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(test.quits.empty());
+    }
+
+    void thePortListHoldsThePromptAndTheSystemsPorts() {
+        TestProgram test;
+        test.program.create();
+        QComboBox& list = test.program.window().portList();
+        QCOMPARE(list.geometry().topLeft(), QPoint(20, 6));
+        QCOMPARE(list.width(), 190);
+        QVERIFY(list.isVisible());
+        QStringList expected{"Select serial port"};
+        for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+            const QString name = port.description().isEmpty() ? port.portName() : port.description();
+            expected << name + " (" + port.systemLocation() + ")";
+        }
+        QStringList entries;
+        for (int index = 0; index < list.count(); ++index) entries << list.itemText(index);
+        QCOMPARE(entries, expected);
+        QCOMPARE(list.currentIndex(), 0);
+    }
+
+    // The menu bar is the core's menu table, item for item: texts, greyed popups and items, check marks.
+    void theMenuBarIsTheCoresMenu() {
+        TestProgram test;
+        test.program.create();
+        QStringList built;
+        for (QAction* popup : test.program.window().menuBar()->actions()) {
+            built << popup->text() + (popup->isEnabled() ? "" : " greyed");
+            for (QAction* item : popup->menu()->actions()) {
+                built << (item->isSeparator() ? "  -"
+                                              : "  " + item->text() + (item->isEnabled() ? "" : " greyed") +
+                                                    checkMark(item));
+            }
+        }
+        QStringList table;
+        for (const MenuPopup& popup : mainMenu()) {
+            table << QString(popup.text) + (popup.greyed ? " greyed" : "");
+            for (const MenuItem& item : popup.items) {
+                table << (item.text == nullptr ? "  -"
+                                               : QString("  ") + item.text + (item.greyed ? " greyed" : "") +
+                                                     (item.checked ? " checked" : ""));
+            }
+        }
+        QCOMPARE(built, table);
+    }
+
+    void aGreyedPopupDoesNotOpen() {
+        TestProgram test;
+        test.program.create();
+        QMenuBar* bar = test.program.window().menuBar();
+        for (QAction* popup : bar->actions()) {
+            if (popup->text() != "E&rror codes") continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popup).center());
+            QTest::qWait(200);
+            QVERIFY(!popup->menu()->isVisible());
+            return;
+        }
+        QFAIL("no E&rror codes popup");
+    }
+
+    void anEngineCommandSetsTheTitle() {
+        TestProgram test;
+        test.program.create();
+        chooseMenuItem(test.program, "&Engine", "16V Turbo");
+        QCOMPARE(test.program.window().windowTitle(), QString(kTitle) + " - 16V Turbo");
+        chooseMenuItem(test.program, "&Engine", "16V NA");
+        QCOMPARE(test.program.window().windowTitle(), QString(kTitle) + " - 16V NA");
+        QCOMPARE(test.program.state().engineType, int(Engine16vNa));
+    }
+
+    void resizingKeepsTheLayoutOnBlack() {
+        TestProgram test;
+        test.program.create();
+        test.program.window().resize(800, 700);
+        QTRY_COMPARE(test.program.window().dashboard().width(), 800);
+        probes::Expectations expected = atRest();
+        expected["uncovered right"] = {{700, 300}, probes::kBlack};
+        expected["uncovered below"] = {{300, 600}, probes::kBlack};
+        const QString wrong = probes::mismatches(dashboardImage(test.program), expected);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    void closingTheWindowEndsTheProgram() {
+        TestProgram test;
+        test.program.create();
+        QVERIFY(test.program.window().close());
+        QCOMPARE(test.quits, std::vector<int>{0});
+        QVERIFY(test.program.ending());
+    }
+
+    void exitEndsTheProgram() {
+        TestProgram test;
+        test.program.create();
+        chooseMenuItem(test.program, "&File", "E&xit");
+        QCOMPARE(test.quits, std::vector<int>{0});
+    }
+};
+
+QTEST_MAIN(WindowQtTest)
 #include "window_qt_test.moc"
