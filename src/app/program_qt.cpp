@@ -11,7 +11,7 @@ QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
       quit_(std::move(quit)),
       devices_(options_.port),
       window_([this](int id) { runCommand(ctx_, id); }, [this] { destroy(); }),
-      services_(window_, window_.dashboard(), window_.portList(), *this),
+      services_(window_, *this),
       lamp_(services_),
       ctx_{app_, line_, services_, devices_, lamp_} {
     // A pick in the list by the user, with the mouse or the arrow keys; a selection made by the program
@@ -35,7 +35,8 @@ int QtProgram::namedPortEntry() {
     QComboBox& list = window_.portList();
     for (int index = 1; index < list.count(); ++index) {
         PortPath path = {};
-        if (devices_.devicePath(list.itemText(index).toLocal8Bit().constData(), path) && options_.port == path) {
+        if (devices_.devicePath(list.itemText(index).toLocal8Bit().constData(), path) &&
+            options_.port == path) {
             return index;
         }
     }

@@ -42,9 +42,8 @@ QString fromCore(const char* text) {
 
 }  // namespace
 
-QtWindowServices::QtWindowServices(QMainWindow& window, DashboardView& view, QComboBox& portList,
-                                   QtWindowEvents& events)
-    : window_(window), view_(view), portList_(portList), events_(events) {
+QtWindowServices::QtWindowServices(QtMainWindow& window, QtWindowEvents& events)
+    : window_(window), view_(window.dashboard()), portList_(window.portList()), events_(events) {
     font_.setFamily(kDashboardFontFamily);
     font_.setPixelSize(kDashboardFontPixels);
     pollTimer_.setInterval(int(kPollPeriodMs));
@@ -98,6 +97,13 @@ void QtWindowServices::setTitle(const char* title) {
     window_.setWindowTitle(fromCore(title));
 }
 
+void QtWindowServices::checkMenuItem(int commandId, bool checked) {
+    QAction* item = window_.menuItem(commandId);
+    if (item == nullptr) return;
+    item->setCheckable(true);
+    item->setChecked(checked);
+}
+
 void QtWindowServices::repaintNow() {
     paintAll();
 }
@@ -119,7 +125,8 @@ void QtWindowServices::stopPollTimer() {
 }
 
 Canvas& QtWindowServices::acquireWindowCanvas() {
-    std::optional<QtCanvas>& slot = canvases_[canvasDepth_ < kMaxNestedCanvases ? canvasDepth_ : kMaxNestedCanvases - 1];
+    std::optional<QtCanvas>& slot =
+        canvases_[canvasDepth_ < kMaxNestedCanvases ? canvasDepth_ : kMaxNestedCanvases - 1];
     if (canvasDepth_ < kMaxNestedCanvases) ++canvasDepth_;
     return slot.emplace(beginDrawing());
 }

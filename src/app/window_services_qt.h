@@ -4,13 +4,13 @@
 
 #include <QComboBox>
 #include <QFont>
-#include <QMainWindow>
 #include <QPainter>
 #include <QRect>
 #include <QTimer>
 #include <optional>
 
 #include "app/dashboard_view_qt.h"
+#include "app/main_window_qt.h"
 #include "app/window_services.h"
 #include "display/canvas_qt.h"
 
@@ -28,7 +28,7 @@ class QtWindowEvents {
 
 class QtWindowServices : public WindowServices {
   public:
-    QtWindowServices(QMainWindow& window, DashboardView& view, QComboBox& portList, QtWindowEvents& events);
+    QtWindowServices(QtMainWindow& window, QtWindowEvents& events);
 
     // The full paint into the dashboard's image, shown at once.
     void paintAll();
@@ -36,6 +36,7 @@ class QtWindowServices : public WindowServices {
     BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
                          BoxIcon icon) override;
     void setTitle(const char* title) override;
+    void checkMenuItem(int commandId, bool checked) override;
     void repaintNow() override;
     void requestEnd() override;
     void postQuit(int exitCode) override;
@@ -58,7 +59,7 @@ class QtWindowServices : public WindowServices {
     QPainter& beginDrawing();
     void endDrawing(const QRect& drawn);
 
-    QMainWindow& window_;
+    QtMainWindow& window_;
     DashboardView& view_;
     QComboBox& portList_;
     QtWindowEvents& events_;

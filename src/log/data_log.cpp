@@ -1,13 +1,15 @@
 #include "log/data_log.h"
 
+#include <cstring>
+
 #include "log/log_line.h"
 #include "res/resource_ids.h"
 
 namespace {
 
-// Text mode: each line feed is stored as CR LF on Windows. The runtime's fopen lets other programs open
-// the file while it is written.
-constexpr const char* kLogOpenMode = "wt";
+// Binary: the writer stores each line end as CR LF itself, the bytes Windows' text mode stores, so the file
+// is the same on every system. The runtime's fopen lets other programs open the file while it is written.
+constexpr const char* kLogOpenMode = "wb";
 constexpr const char* kOpenFailedText = "Unable to open the log file...\nno data will be logged";
 constexpr const char* kOpenFailedCaption = "File Error";
 
@@ -16,7 +18,12 @@ void markLogging(WindowServices& window, bool on) {
     window.checkMenuItem(IDM_LOGGING_OFF, !on);
 }
 
+// Writes `text` with each line feed stored as CR LF, then hands it to the system.
 void writeThrough(std::FILE* file, const char* text) {
+    for (const char* lineEnd; (lineEnd = std::strchr(text, '\n')) != nullptr; text = lineEnd + 1) {
+        std::fwrite(text, 1, std::size_t(lineEnd - text), file);
+        std::fputs("\r\n", file);
+    }
     std::fputs(text, file);
     std::fflush(file);
 }

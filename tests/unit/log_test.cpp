@@ -164,10 +164,20 @@ class LogFileTest : public ::testing::Test {
         if (!file) return std::nullopt;
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
+    // The file's lines; each must end in CR LF, as Windows' text mode stores a line end, on every system.
     static std::vector<std::string> fileLines() {
         std::vector<std::string> lines;
-        std::istringstream text(fileText().value_or(""));
-        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        const std::string text = fileText().value_or("");
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "a line without CR LF: " << text.substr(at);
+                break;
+            }
+            lines.push_back(text.substr(at, end - at));
+            EXPECT_EQ(lines.back().find('\n'), std::string::npos) << "a bare line feed in " << lines.back();
+            at = end + 2;
+        }
         return lines;
     }
     static std::string header() {
@@ -332,7 +342,7 @@ TEST_F(LogFileTest, AFileThatCannotBeOpenedIsReportedInAFileErrorBox) {
 TEST_F(LogFileTest, LoggingOnEmptiesAnEarlierFile) {
     std::ofstream(kLogFileName) << "an earlier run's lines\nmore\n";
     runCommand(ctx, IDM_LOGGING_ON);
-    EXPECT_EQ(fileText(), header() + "\n");
+    EXPECT_EQ(fileText(), header() + "\r\n");
 }
 
 TEST_F(LogFileTest, A16vTickLogsItsOwnReadingsWithTheGaugesAsThisTickDrewThem) {
