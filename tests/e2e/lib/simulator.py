@@ -1,14 +1,14 @@
-"""ecu-sim behind the stable link that COM1 of the prefix points at, and its transcript."""
+"""ecu-sim behind a stable link (by default the one COM1 of the prefix points at), and its transcript."""
 
 from . import paths, processes, wait
 
 
 class EcuSim:
-    def __init__(self, work_dir, options=(), name="ecu-sim", timeout=15):
+    def __init__(self, work_dir, options=(), name="ecu-sim", timeout=15, link=paths.ECU_LINK):
         self.transcript_path = work_dir / f"{name}.transcript"
         self.log_path = work_dir / f"{name}.log"
         self.transcript_path.unlink(missing_ok=True)
-        args = [str(paths.ECU_SIM), "--link", str(paths.ECU_LINK), "--transcript", str(self.transcript_path),
+        args = [str(paths.ECU_SIM), "--link", str(link), "--transcript", str(self.transcript_path),
                 *options]
         with open(self.log_path, "wb") as log:
             self.process = processes.start(args, stdout=log, stderr=log)

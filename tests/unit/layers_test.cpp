@@ -1,0 +1,102 @@
+// The layers, read from the sources themselves: which folder's files may include which, and that only the
+// shells reach their platform (<windows.h> only in _win32 files, Qt only in _qt files).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folders of src/ and the folders each may include from, its own included. The serial line at the
+// bottom, then the protocol layers, then the application rules; the shells (_win32, _qt files) may include
+// anything.
+const std::map<std::string, std::set<std::string>> kMayInclude{
+    {"serial", {"serial"}},
+    {"ecu16v", {"ecu16v", "serial"}},
+    {"ecu20v", {"ecu20v", "serial"}},
+    {"display", {"display", "ecu16v"}},
+    {"log", {"log", "display", "ecu16v", "app", "res"}},
+    {"app", {"app", "display", "ecu16v", "ecu20v", "log", "serial", "res"}},
+    {"res", {"res"}},
+};
+
+enum class Shell { None, Win32, Qt };
+
+Shell shellOf(const fs::path& file) {
+    const std::string stem = file.stem().string();
+    if (stem.ends_with("_win32")) return Shell::Win32;
+    if (stem.ends_with("_qt")) return Shell::Qt;
+    return Shell::None;
+}
+
+struct Include {
+    bool quoted;
+    std::string name;
+};
+
+std::vector<Include> includesOf(const fs::path& file) {
+    static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Include> found;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, kInclude)) found.push_back({match[1] == "\"", match[2]});
+    }
+    return found;
+}
+
+bool isWindowsHeader(const std::string& name) {
+    return name == "windows.h" || name == "setupapi.h";
+}
+
+bool isQtHeader(const std::string& name) {
+    return name.size() > 1 && name[0] == 'Q' && std::isupper(static_cast<unsigned char>(name[1]));
+}
+
+std::string folderOf(const std::string& quotedInclude) {
+    const auto slash = quotedInclude.find('/');
+    return slash == std::string::npos ? "" : quotedInclude.substr(0, slash);
+}
+
+TEST(Layers, EachFolderIncludesOnlyWhatLiesBelowAndOnlyShellsReachThePlatform) {
+    const fs::path src = fs::path(ECU_SOURCE_DIR) / "src";
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
+        const fs::path& file = entry.path();
+        if (file.extension() != ".h" && file.extension() != ".cpp") continue;
+        ++files;
+        const std::string folder = fs::relative(file, src).begin()->string();
+        const Shell shell = shellOf(file);
+        SCOPED_TRACE(fs::relative(file, src).string());
+        ASSERT_TRUE(kMayInclude.count(folder)) << "a folder the layers do not know: " << folder;
+        for (const Include& include : includesOf(file)) {
+            if (include.quoted) {
+                const std::string target = folderOf(include.name);
+                if (shell == Shell::None && !target.empty()) {
+                    EXPECT_TRUE(kMayInclude.at(folder).count(target))
+                        << folder << " includes " << include.name;
+                }
+                // A core file never includes a shell's header, nor one shell the other's.
+                const Shell targetShell = shellOf(include.name);
+                EXPECT_TRUE(targetShell == Shell::None || targetShell == shell)
+                    << "includes " << include.name;
+                continue;
+            }
+            if (isWindowsHeader(include.name)) {
+                EXPECT_EQ(shell, Shell::Win32) << "includes " << include.name;
+            }
+            if (isQtHeader(include.name)) {
+                EXPECT_EQ(shell, Shell::Qt) << "includes " << include.name;
+            }
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
+}  // namespace
