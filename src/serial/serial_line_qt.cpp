@@ -68,22 +68,32 @@ bool QtSerialLine::getCommState(LineSettings& s) {
     return true;
 }
 
+bool QtSerialLine::applyFraming(const LineSettings& s) {
+    return settled(port_.setBaudRate(qint32(s.BaudRate))) &&
+           settled(s.ByteSize >= 5 && s.ByteSize <= 8 &&
+                   port_.setDataBits(QSerialPort::DataBits(s.ByteSize))) &&
+           settled(s.Parity < std::size(kParities) && port_.setParity(kParities[s.Parity])) &&
+           settled(s.StopBits < std::size(kStopBits) && port_.setStopBits(kStopBits[s.StopBits])) &&
+           settled(port_.setFlowControl(flowControlOf(s)));
+}
+
 bool QtSerialLine::setCommState(const LineSettings& s) {
-    if (!port_.isOpen()) return false;
-    bool ok = settled(port_.setBaudRate(qint32(s.BaudRate)));
-    ok = settled(s.ByteSize >= 5 && s.ByteSize <= 8 && port_.setDataBits(QSerialPort::DataBits(s.ByteSize))) && ok;
-    ok = settled(s.Parity < std::size(kParities) && port_.setParity(kParities[s.Parity])) && ok;
-    ok = settled(s.StopBits < std::size(kStopBits) && port_.setStopBits(kStopBits[s.StopBits])) && ok;
-    ok = settled(port_.setFlowControl(flowControlOf(s))) && ok;
-    // A pseudo-terminal has no modem lines: there these two fail, and the caller decides whether that matters.
-    if (s.fDtrControl <= kDtrControlEnable) {
-        ok = settled(port_.setDataTerminalReady(s.fDtrControl == kDtrControlEnable)) && ok;
+    LineSettings before;
+    if (!getCommState(before)) return false;
+    // All or nothing, as SetCommState: a refused value (a rate the driver cannot produce, say) puts back
+    // what was there.
+    if (!applyFraming(s)) {
+        applyFraming(before);
+        return false;
     }
-    if (s.fRtsControl <= kRtsControlEnable) {
-        ok = settled(port_.setRequestToSend(s.fRtsControl == kRtsControlEnable)) && ok;
-    }
+    // A port without modem lines, such as a pseudo-terminal, refuses these two; the state counts as taken all
+    // the same, so that only the refusals above tell the caller the line is not as asked.
+    if (s.fDtrControl <= kDtrControlEnable)
+        settled(port_.setDataTerminalReady(s.fDtrControl == kDtrControlEnable));
+    if (s.fRtsControl <= kRtsControlEnable)
+        settled(port_.setRequestToSend(s.fRtsControl == kRtsControlEnable));
     settings_ = s;
-    return ok;
+    return true;
 }
 
 bool QtSerialLine::getCommTimeouts(PortTimeouts& timeouts) {

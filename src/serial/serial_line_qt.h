@@ -1,6 +1,8 @@
 // The serial line over a QSerialPort, synchronous: every call returns once its work is done or its time is
 // up, and none dispatches window events. The record fields the port has no notion of (the XON/XOFF limits
-// and characters, the error and event characters) keep what was last applied.
+// and characters, the error and event characters) keep what was last applied. setCommState takes the rate,
+// framing and flow control all or nothing; a refused DTR or RTS (a pseudo-terminal has neither) does not
+// count as a refusal.
 //
 // Time-outs: a read waits at most ReadTotalTimeoutConstant + ReadTotalTimeoutMultiplier x count ms; a total
 // of 0 returns at once with whatever has arrived, so no read is ever unbounded. ReadIntervalTimeout is kept
@@ -31,6 +33,8 @@ class QtSerialLine : public SerialLine {
     // Passes a setter's result on and clears the port's error, so one refused setting (DTR on a
     // pseudo-terminal, say) does not stick to the calls after it.
     bool settled(bool ok);
+    // The rate, the framing and the flow control; false at the first the port refuses.
+    bool applyFraming(const LineSettings& s);
 
     QSerialPort port_;
     LineSettings settings_;

@@ -1,5 +1,7 @@
 // The Qt serial line against a pseudo-terminal whose master the test plays: the custom bit rates, the read
 // time-outs, purging, writing, and the open failures.
+#include "serial/serial_line_qt.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "pty_settings.h"
-#include "serial/serial_line_qt.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ class SerialLineQtTest : public QObject {
             LineSettings settings;
             QVERIFY(line_.getCommState(settings));
             settings.BaudRate = rate;
-            line_.setCommState(settings);  // may fail on the modem lines, which a pseudo-terminal lacks
+            QVERIFY(line_.setCommState(settings));
             QCOMPARE(ptySettings(master_).speed, unsigned(rate));
             QVERIFY(line_.getCommState(settings));
             QCOMPARE(settings.BaudRate, rate);
@@ -101,7 +102,7 @@ class SerialLineQtTest : public QObject {
         settings.StopBits = 2;  // two
         settings.fOutX = true;
         settings.fInX = true;
-        line_.setCommState(settings);
+        QVERIFY(line_.setCommState(settings));
         QVERIFY(ptySettings(master_).twoStopBits);
         QVERIFY(ptySettings(master_).softwareFlowControl);
         QVERIFY(line_.getCommState(settings));
@@ -114,7 +115,8 @@ class SerialLineQtTest : public QObject {
         QVERIFY(line_.getCommState(settings));
         settings.BaudRate = 7680;
         settings.fDtrControl = 1;  // raise DTR: a pseudo-terminal has no such line
-        line_.setCommState(settings);
+        QVERIFY(line_.setCommState(settings));
+        QCOMPARE(ptySettings(master_).speed, 7680u);
         std::uint32_t written = 0;
         QVERIFY(line_.write(bytes({0x33}).data(), 1, written));
         QCOMPARE(written, 1u);
@@ -125,6 +127,24 @@ class SerialLineQtTest : public QObject {
         QVERIFY(line_.read(&got, 1, received));
         QCOMPARE(received, 1u);
         QCOMPARE(int(got), 0x55);
+    }
+
+    // A pseudo-terminal refuses anything but 8 data bits: the whole record is refused and the rate set
+    // before it stays.
+    void aRefusedSettingLeavesThePortAsItWas() {
+        openLine(kShortTimeoutMs);
+        LineSettings settings;
+        QVERIFY(line_.getCommState(settings));
+        settings.BaudRate = 7680;
+        QVERIFY(line_.setCommState(settings));
+        LineSettings refused = settings;
+        refused.BaudRate = 4800;
+        refused.ByteSize = 7;
+        QVERIFY(!line_.setCommState(refused));
+        QCOMPARE(ptySettings(master_).speed, 7680u);
+        QVERIFY(line_.getCommState(settings));
+        QCOMPARE(settings.BaudRate, 7680u);
+        QCOMPARE(int(settings.ByteSize), 8);
     }
 
     void readWaitsOutItsTimeOut() {
