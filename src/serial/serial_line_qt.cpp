@@ -108,6 +108,26 @@ bool QtSerialLine::setCommTimeouts(const PortTimeouts& timeouts) {
     return true;
 }
 
+bool QtSerialLine::setupComm(std::uint32_t, std::uint32_t) {
+    return port_.isOpen();
+}
+
+bool QtSerialLine::raiseDtr() {
+    return port_.isOpen() && settled(port_.setDataTerminalReady(true));
+}
+
+bool QtSerialLine::lowerDtr() {
+    return port_.isOpen() && settled(port_.setDataTerminalReady(false));
+}
+
+bool QtSerialLine::setCommBreak() {
+    return port_.isOpen() && settled(port_.setBreakEnabled(true));
+}
+
+bool QtSerialLine::clearCommBreak() {
+    return port_.isOpen() && settled(port_.setBreakEnabled(false));
+}
+
 bool QtSerialLine::purgeReceive() {
     return port_.isOpen() && settled(port_.clear(QSerialPort::Input));
 }

@@ -24,6 +24,13 @@ class QtSerialLine : public SerialLine {
     bool setCommState(const LineSettings& settings) override;
     bool getCommTimeouts(PortTimeouts& timeouts) override;
     bool setCommTimeouts(const PortTimeouts& timeouts) override;
+    // Linux sizes the driver's queues itself: the recommendation is taken and has nothing to change.
+    bool setupComm(std::uint32_t receiveQueue, std::uint32_t transmitQueue) override;
+    // These two fail on a pseudo-terminal, which has no modem lines.
+    bool raiseDtr() override;
+    bool lowerDtr() override;
+    bool setCommBreak() override;
+    bool clearCommBreak() override;
     bool purgeReceive() override;
     bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) override;
     bool read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) override;

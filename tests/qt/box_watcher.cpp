@@ -20,7 +20,7 @@ void BoxWatcher::look() {
         seen_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                          box->parentWidget() != nullptr, box->windowModality()});
         const auto scripted = answers_.find(box->windowTitle());
-        QMessageBox::StandardButton button = scripted != answers_.end() ? scripted->second
+        QMessageBox::StandardButton button = scripted != answers_.end()                ? scripted->second
                                              : box->button(QMessageBox::Ok) != nullptr ? QMessageBox::Ok
                                                                                        : QMessageBox::No;
         // Clicked from the event loop, as a user's click arrives, not from inside this look.

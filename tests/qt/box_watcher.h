@@ -14,7 +14,7 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
-    bool owned;            // owned by the main window
+    bool owned;  // owned by the main window
     Qt::WindowModality modality;
 };
 

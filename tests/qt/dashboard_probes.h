@@ -18,12 +18,15 @@ inline const QColor kYellow(255, 255, 0);
 inline const QColor kPanel(255, 128, 255);
 
 inline QString colourName(const QColor& colour) {
-    const std::map<QRgb, QString> names{{kBlack.rgb(), "black"},   {kRed.rgb(), "red"},
-                                        {kGreen.rgb(), "green"},   {kYellow.rgb(), "yellow"},
+    const std::map<QRgb, QString> names{{kBlack.rgb(), "black"},
+                                        {kRed.rgb(), "red"},
+                                        {kGreen.rgb(), "green"},
+                                        {kYellow.rgb(), "yellow"},
                                         {kPanel.rgb(), "panel"}};
     const auto found = names.find(colour.rgb());
-    return found != names.end() ? found->second
-                                : QString("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+    return found != names.end()
+               ? found->second
+               : QString("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
 struct GaugeSpot {
@@ -42,11 +45,11 @@ struct GaugeSpot {
 
 // The ten gauges, scales as at start.
 inline const std::map<QString, GaugeSpot> kGauges{
-    {"Revs", {10, 30, 400, 0, 8000}},      {"Air", {110, 30, 200, -55, 125}},
-    {"Water", {510, 30, 400, -55, 125}},   {"Injector", {110, 230, 200, 0, 75}},
+    {"Revs", {10, 30, 400, 0, 8000}},         {"Air", {110, 30, 200, -55, 125}},
+    {"Water", {510, 30, 400, -55, 125}},      {"Injector", {110, 230, 200, 0, 75}},
     {"Inj. timing", {210, 230, 200, 0, 720}}, {"Advance", {310, 230, 200, 0, 75}},
-    {"Pressure", {210, 30, 200, 0, 1250}}, {"Throttle", {310, 30, 200, 0, 90}},
-    {"Volts", {410, 30, 200, 0, 15}},      {"VAE", {410, 230, 200, 0, 100}},
+    {"Pressure", {210, 30, 200, 0, 1250}},    {"Throttle", {310, 30, 200, 0, 90}},
+    {"Volts", {410, 30, 200, 0, 15}},         {"VAE", {410, 230, 200, 0, 100}},
 };
 
 // A point of lamp 1 to 12 (numbered column by column) near its right end, clear of its text and corner.
@@ -74,7 +77,8 @@ inline std::set<int> litLamps(int fault1, int fault2) {
 // Named points and the colour each must show.
 using Expectations = std::map<QString, std::pair<QPoint, QColor>>;
 
-// The names of the points whose colour differs from what `image` shows, with what it shows; empty when all match.
+// The names of the points whose colour differs from what `image` shows, with what it shows; empty when all
+// match.
 inline QString mismatches(const QImage& image, const Expectations& expected) {
     QString found;
     for (const auto& [name, spot] : expected) {

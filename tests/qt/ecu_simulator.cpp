@@ -11,8 +11,8 @@ constexpr int kStopWithinMs = 5000;
 
 EcuSimulator::EcuSimulator(const QStringList& options) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(ECU_SIM_PATH), QStringList{"--link", dir_.filePath("ecu-link"), "--transcript",
-                                                             dir_.filePath("transcript")} +
+    process_.start(QStringLiteral(ECU_SIM_PATH), QStringList{"--link", dir_.filePath("ecu-link"),
+                                                             "--transcript", dir_.filePath("transcript")} +
                                                      options);
     QDeadlineTimer deadline(kReadyWithinMs);
     while (!ready_ && process_.state() != QProcess::NotRunning && !deadline.hasExpired()) {
@@ -34,15 +34,32 @@ std::string EcuSimulator::link() const {
     return dir_.filePath("ecu-link").toStdString();
 }
 
-std::vector<std::uint8_t> EcuSimulator::received() const {
+std::vector<QStringList> EcuSimulator::lines() const {
     QFile transcript(dir_.filePath("transcript"));
-    std::vector<std::uint8_t> bytes;
-    if (!transcript.open(QIODevice::ReadOnly)) return bytes;
-    const QByteArray text = transcript.readAll();
+    std::vector<QStringList> found;
+    if (!transcript.open(QIODevice::ReadOnly)) return found;
+    const QString text = QString::fromLocal8Bit(transcript.readAll());
     // A line still being written waits for the next look.
-    for (const QByteArray& line : text.left(text.lastIndexOf('\n') + 1).split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 3 && fields[1] == "rx") bytes.push_back(std::uint8_t(fields[2].toUInt(nullptr, 16)));
+    for (const QString& line : text.left(text.lastIndexOf('\n') + 1).split('\n', Qt::SkipEmptyParts)) {
+        const QString time = line.section(' ', 0, 0);
+        const QString kind = line.section(' ', 1, 1);
+        found.push_back({time, kind, line.section(' ', 2)});
+    }
+    return found;
+}
+
+std::vector<std::uint8_t> EcuSimulator::received() const {
+    std::vector<std::uint8_t> bytes;
+    for (const QStringList& fields : lines()) {
+        if (fields[1] == "rx") bytes.push_back(std::uint8_t(fields[2].toUInt(nullptr, 16)));
     }
     return bytes;
+}
+
+QStringList EcuSimulator::notes() const {
+    QStringList found;
+    for (const QStringList& fields : lines()) {
+        if (fields[1] == "note") found << fields[2];
+    }
+    return found;
 }

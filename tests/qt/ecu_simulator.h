@@ -23,8 +23,13 @@ class EcuSimulator {
     std::string link() const;
     // The bytes the program sent, in order, as the transcript's complete rx lines record them.
     std::vector<std::uint8_t> received() const;
+    // What a 20V ECU checked and decided, in order, as the transcript's complete note lines record it.
+    QStringList notes() const;
 
   private:
+    // The transcript's complete lines, each split into its time, its kind and the rest.
+    std::vector<QStringList> lines() const;
+
     QTemporaryDir dir_;
     QProcess process_;
     QString output_;

@@ -22,7 +22,7 @@ struct LiveValue {
 };
 
 const std::vector<LiveValue> kLiveValues = {
-    {"Revs", 4000, {{1, 0x1D}, {2, 0x4C}}, probes::kGreen},  // period 7500
+    {"Revs", 4000, {{1, 0x1D}, {2, 0x4C}}, probes::kGreen},      // period 7500
     {"Injector", 10.0, {{3, 0x09}, {4, 0xC4}}, probes::kGreen},  // 2500 counts of 4 us
     {"Advance", 30.0, {{5, 120}}, probes::kGreen},
     {"Pressure", 888.2133, {{6, 200}}, probes::kGreen},
@@ -51,7 +51,8 @@ probes::Expectations expectedProbes(const std::vector<LiveValue>& values, const 
         expected[QString("%1 pointer at y %2").arg(live.gauge).arg(point.y())] = {point, live.pointer};
         const QPoint rest = gauge.pointerProbe(0);
         if (std::abs(rest.y() - point.y()) > 12) {
-            expected[QString("%1 pointer gone from y %2").arg(live.gauge).arg(rest.y())] = {rest, probes::kPanel};
+            expected[QString("%1 pointer gone from y %2").arg(live.gauge).arg(rest.y())] = {rest,
+                                                                                            probes::kPanel};
         }
     }
     for (int lamp = 1; lamp <= 12; ++lamp) {
@@ -87,8 +88,8 @@ class LiveDataQtTest : public QObject {
 
     void checkScreen(TestProgram& test, const probes::Expectations& expected, int timeoutMs) {
         QString wrong;
-        QTRY_VERIFY_WITH_TIMEOUT((wrong = probes::mismatches(dashboardImage(test.program), expected)).isEmpty(),
-                                 timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (wrong = probes::mismatches(dashboardImage(test.program), expected)).isEmpty(), timeoutMs);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 

@@ -147,6 +147,26 @@ class SerialLineQtTest : public QObject {
         QCOMPARE(int(settings.ByteSize), 8);
     }
 
+    // The 5-baud address byte by hand: break on and off, and the line writes on afterwards.
+    void breakGoesOnAndOff() {
+        openLine(kShortTimeoutMs);
+        QVERIFY(line_.setCommBreak());
+        QVERIFY(line_.clearCommBreak());
+        std::uint32_t written = 0;
+        QVERIFY(line_.write(bytes({0x10}).data(), 1, written));
+        QCOMPARE(peerReads(1), bytes({0x10}));
+    }
+
+    void dtrIsRefusedByAPseudoTerminalAndTheLineGoesOn() {
+        openLine(kShortTimeoutMs);
+        QVERIFY(!line_.raiseDtr());
+        QVERIFY(!line_.lowerDtr());
+        QVERIFY(line_.setupComm(64, 64));
+        std::uint32_t written = 0;
+        QVERIFY(line_.write(bytes({0x33}).data(), 1, written));
+        QCOMPARE(peerReads(1), bytes({0x33}));
+    }
+
     void readWaitsOutItsTimeOut() {
         openLine(kShortTimeoutMs);
         std::uint8_t got[2] = {};
@@ -248,6 +268,10 @@ class SerialLineQtTest : public QObject {
         QVERIFY(!line_.getCommTimeouts(timeouts));
         QVERIFY(!line_.setCommTimeouts(timeouts));
         QVERIFY(!line_.purgeReceive());
+        QVERIFY(!line_.setupComm(64, 64));
+        QVERIFY(!line_.raiseDtr());
+        QVERIFY(!line_.setCommBreak());
+        QVERIFY(!line_.clearCommBreak());
         QVERIFY(!line_.write(&byte, 1, count));
         QCOMPARE(count, 0u);
         count = 7;

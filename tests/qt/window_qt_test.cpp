@@ -29,7 +29,8 @@ probes::Expectations atRest() {
     }
     for (const auto& [label, gauge] : probes::kGauges) {
         const bool temperature = label == "Air" || label == "Water";
-        expected[label + " pointer at rest"] = {gauge.pointerProbe(0), temperature ? probes::kGreen : probes::kRed};
+        expected[label + " pointer at rest"] = {gauge.pointerProbe(0),
+                                                temperature ? probes::kGreen : probes::kRed};
     }
     return expected;
 }
@@ -82,9 +83,9 @@ class WindowQtTest : public QObject {
         for (QAction* popup : test.program.window().menuBar()->actions()) {
             built << popup->text() + (popup->isEnabled() ? "" : " greyed");
             for (QAction* item : popup->menu()->actions()) {
-                built << (item->isSeparator() ? "  -"
-                                              : "  " + item->text() + (item->isEnabled() ? "" : " greyed") +
-                                                    checkMark(item));
+                built << (item->isSeparator()
+                              ? "  -"
+                              : "  " + item->text() + (item->isEnabled() ? "" : " greyed") + checkMark(item));
             }
         }
         QStringList table;
