@@ -1,5 +1,6 @@
 // What the program asks of the main window and the system's user interface. The Win32 implementation
-// forwards each call to one or two Windows calls; unit tests record the calls and answer from a script.
+// forwards each call to one or two Windows calls, the Qt one to Qt widgets; unit tests record the calls and
+// answer from a script.
 #pragma once
 
 #include <string>

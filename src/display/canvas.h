@@ -1,5 +1,6 @@
 // Drawing surface that the gauges and the dashboard paint through. Shaped after the few GDI calls the
-// dashboard needs, so the Win32 implementation is one forward per call and unit tests can record every call.
+// dashboard needs, so the Win32 implementation is one forward per call, the Qt one keeps the same drawing
+// state over a QPainter, and unit tests can record every call.
 #pragma once
 
 #include <cstdint>

@@ -18,7 +18,8 @@
 #include <string>
 
 // Mirror of the Windows DCB record, field for field, under Windows' own names. openPort fills it from the
-// driver and overwrites only the fields it sets; the Win32 line copies every field back.
+// driver and overwrites only the fields it sets; the Win32 line copies every field back, the Qt line the
+// fields a serial port has on Linux.
 struct LineSettings {
     std::uint32_t BaudRate = 0;
     bool fBinary = false;
