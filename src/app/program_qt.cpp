@@ -10,7 +10,7 @@ QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
     : options_(std::move(options)),
       quit_(std::move(quit)),
       devices_(options_.port),
-      window_([this](int id) { runCommand(ctx_, id); }, [this] { destroy(); }),
+      window_([this](int id) { command(id); }, [this] { destroy(); }),
       services_(window_, *this),
       lamp_(services_),
       ctx_{app_, line_, services_, devices_, lamp_} {
@@ -41,6 +41,10 @@ int QtProgram::namedPortEntry() {
         }
     }
     return 0;
+}
+
+void QtProgram::command(int id) {
+    runCommand(ctx_, id);
 }
 
 void QtProgram::paint(Canvas& canvas) {

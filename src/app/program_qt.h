@@ -25,6 +25,10 @@ class QtProgram : private QtWindowEvents {
     // Carries out the start options, unless the program is already ending.
     void applyOptions();
 
+    // Runs window command `id` as its menu item does; also a command whose item is grey or that has none,
+    // as a WM_COMMAND from another program runs it on Windows.
+    void command(int id);
+
     QtMainWindow& window() { return window_; }
     AppState& state() { return app_; }
     // True once the destroy handling has run.

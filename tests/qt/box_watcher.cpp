@@ -23,7 +23,17 @@ void BoxWatcher::look() {
         QMessageBox::StandardButton button = scripted != answers_.end()                ? scripted->second
                                              : box->button(QMessageBox::Ok) != nullptr ? QMessageBox::Ok
                                                                                        : QMessageBox::No;
-        // Clicked from the event loop, as a user's click arrives, not from inside this look.
-        QTimer::singleShot(0, box, [box, button] { box->button(button)->click(); });
+        const auto held = holds_.find(box->windowTitle());
+        if (held == holds_.end()) {
+            // Clicked from the event loop, as a user's click arrives, not from inside this look.
+            QTimer::singleShot(0, box, [box, button] { box->button(button)->click(); });
+            continue;
+        }
+        const Hold hold = held->second;
+        if (hold.shown) hold.shown();
+        QTimer::singleShot(hold.ms, box, [box, button, hold] {
+            if (hold.answering) hold.answering();
+            box->button(button)->click();
+        });
     }
 }

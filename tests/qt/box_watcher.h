@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -25,12 +26,24 @@ class BoxWatcher : public QObject {
 
     // The button to click on a box with `caption`; any other box gets Ok, or No when it has no Ok.
     void answer(const QString& caption, QMessageBox::StandardButton button) { answers_[caption] = button; }
+    // Leaves a box with `caption` open for `ms` before answering it; `shown` runs when it is seen and
+    // `answering` just before the answer, so a test can look at the program meanwhile.
+    void hold(const QString& caption, int ms, std::function<void()> shown, std::function<void()> answering) {
+        holds_[caption] = {ms, std::move(shown), std::move(answering)};
+    }
     const std::vector<SeenBox>& seen() const { return seen_; }
 
   private:
     void look();
 
     QTimer timer_;
+    struct Hold {
+        int ms;
+        std::function<void()> shown;
+        std::function<void()> answering;
+    };
+
     std::map<QString, QMessageBox::StandardButton> answers_;
+    std::map<QString, Hold> holds_;
     std::vector<SeenBox> seen_;
 };
