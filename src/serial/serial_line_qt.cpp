@@ -171,3 +171,9 @@ bool QtSerialLine::read(std::uint8_t* data, std::uint32_t count, std::uint32_t& 
 void QtSerialLine::sleepMs(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+std::uint64_t QtSerialLine::monotonicMs() {
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+}

@@ -35,6 +35,7 @@ class QtSerialLine : public SerialLine {
     bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) override;
     bool read(std::uint8_t* data, std::uint32_t count, std::uint32_t& received) override;
     void sleepMs(std::uint32_t milliseconds) override;
+    std::uint64_t monotonicMs() override;
 
   private:
     // Passes a setter's result on and clears the port's error, so one refused setting (DTR on a

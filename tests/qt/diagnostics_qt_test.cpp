@@ -19,7 +19,7 @@ constexpr int kHeldOpenMs = 1500;  // three ticks' worth: long enough for a requ
 
 // Distinct bytes for every diagnostic register, with leading zeros and letters to show the hex format.
 std::map<int, int> diagnosticRegisters() {
-    std::map<int, int> registers{{15, 0x0A}, {16, 0xB1}, {17, 0x03}, {29, 0x21}, {30, 0x00},
+    std::map<int, int> registers{{15, 0x0A}, {16, 0xB1},  {17, 0x03},  {29, 0x21}, {30, 0x00},
                                  {31, 0xFE}, {113, 0x5A}, {114, 0x0C}, {115, 0xC3}};
     for (int i = 0; i < 16; ++i) registers[32 + i] = (0x0F + 0x1D * i) % 256;
     return registers;
@@ -38,7 +38,8 @@ const std::vector<Readout> kReadouts{
     {40014,
      {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47},
      "Throttle:\t\t%1\nPressure:\t\t%2\nLambda:\t\t%3\nWater temp:\t%4\nKnock:\t\t%5\nAir temp:\t\t%6\n"
-     "Mixture:\t\t%7\nVAE (ICV):\t%8\nRPM:\t\t%9\nRAM:\t\t%10\nDigimatic:\t\t%11\nN/D:\t\t%12\nEeprom:\t\t%13\n"
+     "Mixture:\t\t%7\nVAE "
+     "(ICV):\t%8\nRPM:\t\t%9\nRAM:\t\t%10\nDigimatic:\t\t%11\nN/D:\t\t%12\nEeprom:\t\t%13\n"
      "Eprom:\t\t%14\nSequence:\t%15\nCam:\t\t%16",
      "Error life counts (Hex)"},
     {40015, {113, 114, 115}, "Univas:\t%1\nEevas:\t%2\nCrdvas:\t%3", "Immobiliser status bytes"},
@@ -62,7 +63,8 @@ const std::vector<Confirmed> kConfirmed{
     {40019, 0x82, kStopped + "This will test the spark coil for five seconds." + kSure},
     {40020, 0x83, kStopped + "This will test the VAE (aka the ICR) for five seconds." + kSure},
     {40021, 0x84,
-     kStopped + "This will test the overboost valve for 5 seconds.\nAssuming you have a turbo, of course." + kSure},
+     kStopped + "This will test the overboost valve for 5 seconds.\nAssuming you have a turbo, of course." +
+         kSure},
     {40022, 0x85, kStopped + "This will test powermodule two, whatever that is, for five seconds." + kSure},
     {40024, 0x8C, kStopped + "This will test injector 1 five times in five seconds." + kSure},
     {40025, 0x8D, kStopped + "This will test injector 2 five times in five seconds." + kSure},
@@ -135,7 +137,8 @@ class DiagnosticsQtTest : public QObject {
         boxes.answer(kConfirmCaption, QMessageBox::Yes);
         std::vector<std::uint8_t> whenShown, whenAnswered;
         boxes.hold(
-            caption, kHeldOpenMs, [&] { whenShown = sim.received(); }, [&] { whenAnswered = sim.received(); });
+            caption, kHeldOpenMs, [&] { whenShown = sim.received(); },
+            [&] { whenAnswered = sim.received(); });
         test.program.command(kRevCounterTest);
 
         QCOMPARE(boxes.seen().size(), std::size_t(2));
@@ -152,7 +155,8 @@ class DiagnosticsQtTest : public QObject {
         QVERIFY(whenShown.size() >= requests.size());
         const std::size_t testStart = whenShown.size() - requests.size();
         QCOMPARE(std::vector<std::uint8_t>(whenShown.begin() + long(testStart), whenShown.end()), requests);
-        QVERIFY(inTickOrder(std::vector<std::uint8_t>(whenShown.begin(), whenShown.begin() + long(testStart))));
+        QVERIFY(
+            inTickOrder(std::vector<std::uint8_t>(whenShown.begin(), whenShown.begin() + long(testStart))));
         QCOMPARE(whenAnswered.size(), whenShown.size());  // no tick while its box was open
 
         const std::size_t mark = whenAnswered.size();
@@ -186,10 +190,12 @@ class DiagnosticsQtTest : public QObject {
                 QCOMPARE(box.icon, QMessageBox::Question);
                 QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
                 QVERIFY(box.owned);
-                const std::vector<std::uint8_t> expected =
-                    answer == QMessageBox::Yes ? std::vector<std::uint8_t>{confirmed.code} : std::vector<std::uint8_t>{};
-                QTest::qWait(100);
-                QCOMPARE(sentAfter(sim, mark), expected);
+                if (answer == QMessageBox::Yes) {
+                    QTRY_COMPARE(sentAfter(sim, mark), std::vector<std::uint8_t>{confirmed.code});
+                } else {
+                    QTest::qWait(300);  // long enough for a byte that should not come to show
+                    QVERIFY(sentAfter(sim, mark).empty());
+                }
             }
         }
 
@@ -206,7 +212,8 @@ class DiagnosticsQtTest : public QObject {
     }
 
     void revCounterWithTheEngineRunning() {
-        revCounterTest({"--scenario", "lively"}, kStopCaption, "Engine must be stopped to do this test", {0x01});
+        revCounterTest({"--scenario", "lively"}, kStopCaption, "Engine must be stopped to do this test",
+                       {0x01});
     }
 };
 

@@ -177,6 +177,10 @@ class SerialLineQtTest : public QObject {
         const qint64 waited = clock.elapsed();
         QCOMPARE(received, 0u);
         QVERIFY2(waited >= qint64(kShortTimeoutMs) - 5, qPrintable(QString::number(waited)));
+        // The line's own clock saw the same wait.
+        const std::uint64_t before = line_.monotonicMs();
+        QVERIFY(line_.read(got, 2, received));
+        QVERIFY(line_.monotonicMs() - before >= kShortTimeoutMs - 5);
         QVERIFY2(waited < kNoLongerThanMs, qPrintable(QString::number(waited)));
     }
 
