@@ -1,7 +1,5 @@
 #include "app/program_qt.h"
 
-#include <cstring>
-
 #include "app/command_dispatch.h"
 #include "app/main_window.h"
 #include "app/port_list.h"
