@@ -7,7 +7,7 @@
 namespace {
 
 // The alignment bits of SetTextAlign that the dashboard uses.
-constexpr unsigned kAlignCenter = 6;    // TA_CENTER; TA_LEFT is 0
+constexpr unsigned kAlignCenter = 6;     // TA_CENTER; TA_LEFT is 0
 constexpr unsigned kAlignBaseline = 24;  // TA_BASELINE; TA_TOP is 0
 
 // The rectangle a GDI shape from (left, top) to (right, bottom) occupies: the right and bottom edges are
