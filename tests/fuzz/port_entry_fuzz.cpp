@@ -1,6 +1,7 @@
 // The port list's selection with an entry text of the fuzzer's making: the port name is parsed out of it,
 // the device path built and the port opened. A path is only ever the \\.\COM form with one to four digits
-// that stand in the text right after a "COM", and the port opened is that path.
+// that stand in the text right after a "COM", and the port opened is that path. The Linux reading of the same
+// text takes only an absolute path that closes the text in parentheses, whole, or nothing.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data),
                            strnlen(reinterpret_cast<const char*>(data), size));
 
-    char path[12] = "unchanged";
+    PortPath path = "unchanged";
     if (portPathFromEntry(text.c_str(), path)) {
         FUZZ_CHECK(isPortPath(path));
         const std::string name = upper(std::string(path + 4));  // COM and the digits
@@ -63,6 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(after == pattern.size() || !std::isdigit(static_cast<unsigned char>(pattern[after])));
     } else {
         FUZZ_CHECK(std::strcmp(path, "unchanged") == 0);
+    }
+
+    PortPath linuxPath = "unchanged";
+    if (devicePathFromEntry(text.c_str(), linuxPath)) {
+        const std::string taken = linuxPath;
+        const std::string ending = "(" + taken + ")";
+        FUZZ_CHECK(taken[0] == '/' && taken.size() < kPortPathCapacity);
+        FUZZ_CHECK(text.size() >= ending.size() &&
+                   text.compare(text.size() - ending.size(), ending.size(), ending) == 0);
+        FUZZ_CHECK(taken.find("(/") == std::string::npos);  // the last "(/" of the text opens it
+    } else {
+        FUZZ_CHECK(std::strcmp(linuxPath, "unchanged") == 0);
     }
 
     // The same text picked in the port list.
