@@ -43,8 +43,12 @@ build_win64() {
 build_fuzz() {
     configure_and_build build/fuzz "${1:-}" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECU_FUZZ=ON
 }
-# What the benchmarks of the whole program run: ecu-sim, the Windows program, its driver and the bare window.
-build_bench_subjects() { build_native ecu-sim && build_win64; }
+# What the benchmarks of the whole program run: ecu-sim, the Windows program, its driver and the bare window,
+# and the native program, optimised as the Windows one is.
+build_bench_subjects() {
+    build_native ecu-sim && build_win64 &&
+        configure_and_build build/release ecu-monitor -DCMAKE_BUILD_TYPE=Release
+}
 # The same program for 32-bit Windows machines; built, not run by the end-to-end suite.
 build_win32() {
     configure_and_build build/win32 ecu-monitor -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-i686.cmake" \
