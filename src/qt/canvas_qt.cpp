@@ -1,4 +1,4 @@
-#include "display/canvas_qt.h"
+#include "qt/canvas_qt.h"
 
 #include <QFontMetrics>
 #include <QPolygon>

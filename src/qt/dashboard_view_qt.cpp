@@ -1,9 +1,9 @@
-#include "app/dashboard_view_qt.h"
+#include "qt/dashboard_view_qt.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "display/canvas_qt.h"
+#include "qt/canvas_qt.h"
 
 DashboardView::DashboardView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,4 +1,4 @@
-#include "serial/device_list_qt.h"
+#include "qt/device_list_qt.h"
 
 #include <QSerialPortInfo>
 

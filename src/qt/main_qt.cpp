@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_qt.h"
+#include "qt/program_qt.h"
 
 int main(int argc, char** argv) {
     StartOptions options;

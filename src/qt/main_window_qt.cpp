@@ -1,4 +1,4 @@
-#include "app/main_window_qt.h"
+#include "qt/main_window_qt.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>

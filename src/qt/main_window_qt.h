@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "app/dashboard_view_qt.h"
+#include "qt/dashboard_view_qt.h"
 
 class QtMainWindow : public QMainWindow {
   public:

@@ -1,4 +1,4 @@
-#include "app/program_qt.h"
+#include "qt/program_qt.h"
 
 #include "app/command_dispatch.h"
 #include "app/main_window.h"

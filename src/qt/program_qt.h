@@ -8,11 +8,11 @@
 #include "app/activity_lamp.h"
 #include "app/app_state.h"
 #include "app/context.h"
-#include "app/main_window_qt.h"
 #include "app/start_options.h"
-#include "app/window_services_qt.h"
-#include "serial/device_list_qt.h"
-#include "serial/serial_line_qt.h"
+#include "qt/device_list_qt.h"
+#include "qt/main_window_qt.h"
+#include "qt/serial_line_qt.h"
+#include "qt/window_services_qt.h"
 
 class QtProgram : private QtWindowEvents {
   public:

@@ -1,4 +1,4 @@
-#include "serial/serial_line_qt.h"
+#include "qt/serial_line_qt.h"
 
 #include <QDeadlineTimer>
 #include <chrono>

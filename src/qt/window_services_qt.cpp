@@ -1,4 +1,4 @@
-#include "app/window_services_qt.h"
+#include "qt/window_services_qt.h"
 
 #include <QEventLoop>
 #include <QMessageBox>

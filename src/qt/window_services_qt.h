@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <optional>
 
-#include "app/dashboard_view_qt.h"
-#include "app/main_window_qt.h"
 #include "app/window_services.h"
-#include "display/canvas_qt.h"
+#include "qt/canvas_qt.h"
+#include "qt/dashboard_view_qt.h"
+#include "qt/main_window_qt.h"
 
 // What the services hand back to the program: the events a Windows window procedure receives.
 class QtWindowEvents {

@@ -1,4 +1,4 @@
-#include "display/canvas_win32.h"
+#include "win32/canvas_win32.h"
 
 namespace {
 constexpr int kMaxPolygonPoints = 8;  // the dashboard draws triangles only

@@ -1,4 +1,4 @@
-#include "serial/device_list_win32.h"
+#include "win32/device_list_win32.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "serial/serial_line_win32.h"
+#include "win32/serial_line_win32.h"
 
 namespace {
 

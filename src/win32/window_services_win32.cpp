@@ -1,4 +1,4 @@
-#include "app/window_services_win32.h"
+#include "win32/window_services_win32.h"
 
 #include "app/window_layout.h"
 #include "res/resource_ids.h"

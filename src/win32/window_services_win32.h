@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "app/window_services.h"
-#include "display/canvas_win32.h"
+#include "win32/canvas_win32.h"
 
 // MessageBoxA's style bits for a box of ours, and our answer for MessageBoxA's result.
 UINT messageBoxStyle(BoxButtons buttons, BoxIcon icon);

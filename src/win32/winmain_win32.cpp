@@ -6,11 +6,11 @@
 #include "app/command_dispatch.h"
 #include "app/main_window.h"
 #include "app/window_layout.h"
-#include "app/window_services_win32.h"
-#include "display/canvas_win32.h"
 #include "res/resource_ids.h"
-#include "serial/device_list_win32.h"
-#include "serial/serial_line_win32.h"
+#include "win32/canvas_win32.h"
+#include "win32/device_list_win32.h"
+#include "win32/serial_line_win32.h"
+#include "win32/window_services_win32.h"
 
 namespace {
 

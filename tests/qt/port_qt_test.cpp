@@ -5,8 +5,8 @@
 #include "box_watcher.h"
 #include "ecu_simulator.h"
 #include "program_session.h"
+#include "qt/serial_line_qt.h"
 #include "serial/port_name.h"
-#include "serial/serial_line_qt.h"
 
 namespace {
 

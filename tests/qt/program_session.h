@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_qt.h"
+#include "qt/program_qt.h"
 
 // One program with its own state. Its quit requests are noted instead of ending the test's event loop.
 struct TestProgram {

@@ -1,6 +1,6 @@
 // The Qt serial line against a pseudo-terminal whose master the test plays: the custom bit rates, the read
 // time-outs, purging, writing, and the open failures.
-#include "serial/serial_line_qt.h"
+#include "qt/serial_line_qt.h"
 
 #include <fcntl.h>
 #include <poll.h>

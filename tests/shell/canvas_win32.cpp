@@ -1,6 +1,6 @@
 // The canvas over a device context: each brush and pen of ours reaches GDI as the one it names, and the
 // text and background settings as GDI's own values.
-#include "display/canvas_win32.h"
+#include "win32/canvas_win32.h"
 
 #include <windows.h>
 

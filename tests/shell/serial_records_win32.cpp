@@ -7,7 +7,7 @@
 #include "check.h"
 #include "fakes/scripted_serial_line.h"
 #include "serial/line_setup.h"
-#include "serial/serial_line_win32.h"
+#include "win32/serial_line_win32.h"
 
 namespace {
 

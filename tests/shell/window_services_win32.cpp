@@ -1,5 +1,5 @@
 // The main window's shell: message box styles and answers, and the window's device contexts.
-#include "app/window_services_win32.h"
+#include "win32/window_services_win32.h"
 
 #include <windows.h>
 

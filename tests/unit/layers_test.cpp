@@ -1,5 +1,5 @@
 // The layers, read from the sources themselves: which folder's files may include which, and that only the
-// shells reach their platform (<windows.h> only in _win32 files, Qt only in _qt files).
+// shells reach their platform (<windows.h> only in src/win32/, Qt only in src/qt/).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +14,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folders of src/ and the folders each may include from, its own included. The serial line at the
-// bottom, then the protocol layers, then the application rules; the shells (_win32, _qt files) may include
-// anything.
+// bottom, then the protocol layers, then the application rules, and the two shells on top, each over the
+// whole core and neither over the other.
+const std::set<std::string> kCore{"serial", "ecu16v", "ecu20v", "display", "log", "app", "res"};
+
+std::set<std::string> coreAnd(const std::string& shell) {
+    std::set<std::string> folders = kCore;
+    folders.insert(shell);
+    return folders;
+}
+
 const std::map<std::string, std::set<std::string>> kMayInclude{
     {"serial", {"serial"}},
     {"ecu16v", {"ecu16v", "serial"}},
@@ -24,15 +32,17 @@ const std::map<std::string, std::set<std::string>> kMayInclude{
     {"log", {"log", "display", "ecu16v", "app", "res"}},
     {"app", {"app", "display", "ecu16v", "ecu20v", "log", "serial", "res"}},
     {"res", {"res"}},
+    {"win32", coreAnd("win32")},
+    {"qt", coreAnd("qt")},
 };
 
-enum class Shell { None, Win32, Qt };
+// The only folder whose files may include the platform's own headers.
+enum class Platform { None, Win32, Qt };
 
-Shell shellOf(const fs::path& file) {
-    const std::string stem = file.stem().string();
-    if (stem.ends_with("_win32")) return Shell::Win32;
-    if (stem.ends_with("_qt")) return Shell::Qt;
-    return Shell::None;
+Platform platformOf(const std::string& folder) {
+    if (folder == "win32") return Platform::Win32;
+    if (folder == "qt") return Platform::Qt;
+    return Platform::None;
 }
 
 struct Include {
@@ -72,27 +82,23 @@ TEST(Layers, EachFolderIncludesOnlyWhatLiesBelowAndOnlyShellsReachThePlatform) {
         if (file.extension() != ".h" && file.extension() != ".cpp") continue;
         ++files;
         const std::string folder = fs::relative(file, src).begin()->string();
-        const Shell shell = shellOf(file);
+        const Platform platform = platformOf(folder);
         SCOPED_TRACE(fs::relative(file, src).string());
         ASSERT_TRUE(kMayInclude.count(folder)) << "a folder the layers do not know: " << folder;
         for (const Include& include : includesOf(file)) {
             if (include.quoted) {
                 const std::string target = folderOf(include.name);
-                if (shell == Shell::None && !target.empty()) {
+                if (!target.empty()) {
                     EXPECT_TRUE(kMayInclude.at(folder).count(target))
                         << folder << " includes " << include.name;
                 }
-                // A core file never includes a shell's header, nor one shell the other's.
-                const Shell targetShell = shellOf(include.name);
-                EXPECT_TRUE(targetShell == Shell::None || targetShell == shell)
-                    << "includes " << include.name;
                 continue;
             }
             if (isWindowsHeader(include.name)) {
-                EXPECT_EQ(shell, Shell::Win32) << "includes " << include.name;
+                EXPECT_EQ(platform, Platform::Win32) << "includes " << include.name;
             }
             if (isQtHeader(include.name)) {
-                EXPECT_EQ(shell, Shell::Qt) << "includes " << include.name;
+                EXPECT_EQ(platform, Platform::Qt) << "includes " << include.name;
             }
         }
     }
