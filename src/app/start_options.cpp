@@ -10,7 +10,8 @@ const char* const kStartUsage =
     "  --port DEVICE   open this serial port at once: a path such as /dev/ttyUSB0, or a name in /dev\n"
     "  --engine NAME   choose this engine at once\n"
     "  --log           start logging to \"engine details.csv\" in the current directory at once\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "  --version       the program's version\n";
 
 namespace {
 
@@ -73,6 +74,7 @@ StartRequest parseStartOptions(std::span<const char* const> args, StartOptions& 
         bool hasValue = false;
         const std::string name = optionName(args[at], value, hasValue);
         if (name == "--help" && !hasValue) return StartRequest::ShowUsage;
+        if (name == "--version" && !hasValue) return StartRequest::ShowVersion;
         if (name == "--log" && !hasValue) {
             options.log = true;
             continue;

@@ -14,14 +14,14 @@ struct StartOptions {
     bool log = false;  // switch logging on at once
 };
 
-enum class StartRequest { Run, ShowUsage, Invalid };
+enum class StartRequest { Run, ShowUsage, ShowVersion, Invalid };
 
 // What --help prints.
 extern const char* const kStartUsage;
 
 // Reads the arguments after the program's name: --port DEVICE (a path, or a name in /dev), --engine
-// 16v-na|16v-turbo|20v-na|20v-turbo, --log, --help; "--port=DEVICE" and "--engine=NAME" too. A repeated
-// option takes its last value. On Invalid, `error` says what is wrong in words for the user.
+// 16v-na|16v-turbo|20v-na|20v-turbo, --log, --help, --version; "--port=DEVICE" and "--engine=NAME" too. A
+// repeated option takes its last value. On Invalid, `error` says what is wrong in words for the user.
 StartRequest parseStartOptions(std::span<const char* const> args, StartOptions& options, std::string& error);
 
 // Carries the options out once the window is up, as the user would: picks port-list entry `portEntry` (none

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qt/program_qt.h"
+#include "res/version.h"
 
 int main(int argc, char** argv) {
     StartOptions options;
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     switch (parseStartOptions(args, options, error)) {
         case StartRequest::ShowUsage:
             std::fputs(kStartUsage, stdout);
+            return 0;
+        case StartRequest::ShowVersion:
+            std::puts("ecu-monitor " ECU_VERSION_TEXT);
             return 0;
         case StartRequest::Invalid:
             std::fprintf(stderr, "ecu-monitor: %s\n\n%s", error.c_str(), kStartUsage);

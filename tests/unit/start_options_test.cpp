@@ -53,6 +53,8 @@ TEST(StartOptions, ReadsTheArguments) {
          false,
          ""},
         {"help", {"--log", "--help"}, StartRequest::ShowUsage, "", 0, true, ""},
+        {"version", {"--version", "--engine", "nonsense"}, StartRequest::ShowVersion, "", 0, false, ""},
+        {"--version with a value", {"--version=1"}, StartRequest::Invalid, "", 0, false, "--version=1"},
         {"unknown engine", {"--engine", "16V NA"}, StartRequest::Invalid, "", 0, false, "16V NA"},
         {"engine without value", {"--engine"}, StartRequest::Invalid, "", 0, false, "--engine needs a value"},
         {"port without value",

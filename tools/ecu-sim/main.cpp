@@ -1,12 +1,14 @@
 // ecu-sim: a K-line cable and a 16V or 20V ECU on a pseudo-terminal. See usageText() for the options.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pty_link.h"
+#include "res/version.h"
 #include "sim_options.h"
 #include "simulator.h"
 #include "transcript.h"
@@ -54,6 +56,10 @@ int fail(int status, const std::string& message) {
 int main(int argc, char** argv) {
     using namespace ecusim;
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        std::puts("ecu-sim " ECU_VERSION_TEXT);
+        return 0;
+    }
     const ParsedOptions parsed = parseOptions(arguments);
     if (!parsed.error.empty()) return fail(exitBadUsage, parsed.error + " (see --help)");
     const SimOptions& options = parsed.options;

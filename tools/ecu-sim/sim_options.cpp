@@ -216,6 +216,7 @@ std::string_view usageText() {
            "                       and what a 20V ECU checked, or what befell the line: microseconds\n"
            "                       since start, note, the text\n"
            "  --help               this text\n"
+           "  --version            the simulator's version\n"
            "\n"
            "Prints 'ready' once the link is in place. SIGINT or SIGTERM removes the link and ends it.\n";
 }
