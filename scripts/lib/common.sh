@@ -6,7 +6,8 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PACKAGES=(cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686
           mingw-w64
           wine wine64 xvfb imagemagick python3 clang-14 libclang-rt-14-dev
-          qt6-base-dev qt6-serialport-dev fonts-dejavu-core)
+          qt6-base-dev qt6-serialport-dev fonts-dejavu-core
+          dpkg-dev help2man lintian desktop-file-utils zip unzip)
 BUILD_TIMEOUT=1800
 APT_TIMEOUT=1800
 
@@ -35,9 +36,10 @@ configure_and_build() {
 
 build_native() { configure_and_build build/native "${1:-}" -DCMAKE_BUILD_TYPE=Debug; }
 build_asan() { configure_and_build build/asan "${1:-}" -DCMAKE_BUILD_TYPE=Debug -DECU_SANITIZE=ON; }
+# build_win64 [target [cmake options...]]
 build_win64() {
     configure_and_build build/win64 "${1:-}" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_BUILD_TYPE=Release "${@:2}"
 }
 # The libFuzzer targets, with clang under ASan and UBSan.
 build_fuzz() {
