@@ -28,9 +28,9 @@ class Session:
         self.driver = Driver(self.prefix)
         self.runs = 0
 
-    def start(self, ports=ONE_PORT, sim_options=None, work_dir=None):
-        """Start the program with these ports listed and, unless sim_options is None, ecu-sim behind COM1,
-        in `work_dir` (the log file lands there; <out_dir>/work unless given).
+    def start(self, ports=ONE_PORT, sim_options=None, work_dir=None, exe=paths.PROGRAM_EXE):
+        """Start the program (`exe`) with these ports listed and, unless sim_options is None, ecu-sim behind
+        COM1, in `work_dir` (the log file lands there; <out_dir>/work unless given).
         Returns (program, sim); the caller waits for the window."""
         self.runs += 1
         self.prefix.list_ports(ports)
@@ -38,7 +38,8 @@ class Session:
         if sim_options is not None:
             sim = EcuSim(self.log_dir, sim_options, name=f"ecu-sim-{self.runs}")
         self.prefix.restart_server()  # a fresh server opens the pty behind COM1 anew
-        program = Program(self.prefix, work_dir or self.out_dir / "work", name=f"ecu-monitor-{self.runs}")
+        program = Program(self.prefix, work_dir or self.out_dir / "work", name=f"ecu-monitor-{self.runs}",
+                          exe=exe)
         return program, sim
 
     @contextlib.contextmanager

@@ -4,11 +4,12 @@ from . import paths, processes, wait
 
 
 class EcuSim:
-    def __init__(self, work_dir, options=(), name="ecu-sim", timeout=15, link=paths.ECU_LINK):
+    def __init__(self, work_dir, options=(), name="ecu-sim", timeout=15, link=paths.ECU_LINK,
+                 program=paths.ECU_SIM):
         self.transcript_path = work_dir / f"{name}.transcript"
         self.log_path = work_dir / f"{name}.log"
         self.transcript_path.unlink(missing_ok=True)
-        args = [str(paths.ECU_SIM), "--link", str(link), "--transcript", str(self.transcript_path),
+        args = [str(program), "--link", str(link), "--transcript", str(self.transcript_path),
                 *options]
         with open(self.log_path, "wb") as log:
             self.process = processes.start(args, stdout=log, stderr=log)

@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""The packages that scripts/package leaves in build/packages/, as users meet them.
+
+The Debian package: its files and computed dependencies, lintian finds no error (its warnings are printed),
+the desktop entries pass desktop-file-validate; `apt-get install ./<deb>` installs it with what it depends
+on, its programs answer --version and --help from the installed paths, and the installed ecu-monitor runs
+offscreen against the installed ecu-sim and writes a correct log; then it is purged, with whatever it pulled
+in, and nothing of it is left. The Windows zip: its files, each .exe's machine and version resource, and the
+unpacked 64-bit .exe under Wine (the end-to-end harness's prefix) for a tick of live data with logging on.
+
+Installing needs root, or sudo without a password. The machine is left as it was found: a machine that has
+the package installed already is not touched. Prints PASS/FAIL lines and ends with "N passed, M failed"."""
+
+import io
+import os
+import re
+import struct
+import subprocess
+import sys
+import tarfile
+import tempfile
+from pathlib import Path
+
+sys.dont_write_bytecode = True
+
+from lib import paths, processes  # noqa: E402
+from lib.checks import Results  # noqa: E402
+from lib.driver import ENGINE_16V_NA  # noqa: E402
+from lib.session import Session  # noqa: E402
+from lib.simulator import EcuSim  # noqa: E402
+from checks.common import check_exit, require_window  # noqa: E402
+from checks.csv_log import LINES_WANTED, LOG_NAME, LOGGING_ON, REGISTERS, check_file, wait_lines  # noqa: E402
+from checks.live_data import set_options  # noqa: E402
+
+PACKAGES = paths.REPO / "build" / "packages"
+OUT_DIR = paths.WIN64_BUILD / "package-check"
+PACKAGE = "ecu-monitor"
+LINUX_FILES = paths.REPO / "packaging" / "linux"
+AS_ROOT = [] if os.geteuid() == 0 else ["sudo", "-n"]
+APT = [*AS_ROOT, "env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::Lock::Timeout=600"]
+APT_TIMEOUT = 900
+TOOL_TIMEOUT = 600
+LOG_TIMEOUT = 20
+
+# What the package holds beyond its programs (each /usr/bin/X with a desktop entry brings its icon too).
+PACKAGE_FILES = ["lib/udev/rules.d/70-ecu-monitor-cables.rules", "usr/share/doc/ecu-monitor/README.md",
+                 "usr/share/doc/ecu-monitor/copyright", "usr/share/doc/ecu-monitor/changelog.gz",
+                 "usr/bin/ecu-monitor", "usr/bin/ecu-sim", "usr/share/applications/ecu-monitor.desktop",
+                 "usr/share/man/man1/ecu-monitor.1.gz", "usr/share/man/man1/ecu-sim.1.gz"]
+
+
+def project_version():
+    """The version, from where it lives: project(... VERSION ...) in CMakeLists.txt."""
+    text = (paths.REPO / "CMakeLists.txt").read_text()
+    return re.search(r"project\([^)]*\bVERSION\s+([0-9.]+)", text).group(1)
+
+
+VERSION = project_version()
+
+
+def run(args, timeout=TOOL_TIMEOUT, **kwargs):
+    return subprocess.run(list(map(str, args)), stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          timeout=timeout, **kwargs)
+
+
+def the_package(results, pattern):
+    found = sorted(PACKAGES.glob(pattern))
+    results.require(f"build/packages holds one {pattern}", len(found) == 1, f"found {found}")
+    return found[0]
+
+
+def deb_members(deb):
+    """{path without the leading "./": is a directory} of the package's data."""
+    tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(deb)], capture_output=True, check=True,
+                         timeout=TOOL_TIMEOUT).stdout
+    with tarfile.open(fileobj=io.BytesIO(tar)) as archive:
+        return {member.name.removeprefix("./").rstrip("/"): member.isdir() for member in archive.getmembers()
+                if member.name.removeprefix("./").rstrip("/")}
+
+
+def deb_contents(results):
+    deb = the_package(results, f"{PACKAGE}_{VERSION}_*.deb")
+    fields = dict(line.split(": ", 1) for line in run(["dpkg-deb", "-f", deb, "Package", "Version", "Depends"])
+                  .stdout.splitlines() if ": " in line)
+    results.equal("deb: package and version", (fields.get("Package"), fields.get("Version")), (PACKAGE, VERSION))
+    depends = fields.get("Depends", "")
+    results.check("deb: dependencies computed from the binaries (Qt Serial Port, Qt Widgets, libc)",
+                  all(name in depends for name in ("libqt6serialport6", "libqt6widgets6", "libc6")), depends)
+    members = deb_members(deb)
+    results.equal("deb: files", [path for path in PACKAGE_FILES if path not in members], [])
+    for entry in [path for path in members if path.startswith("usr/share/applications/")]:
+        program = Path(entry).stem
+        results.equal(f"deb: {program}'s program and icon beside its desktop entry",
+                      [path for path in (f"usr/bin/{program}",
+                                         f"usr/share/icons/hicolor/scalable/apps/{program}.svg")
+                       if path not in members], [])
+
+    lintian = run(["lintian", "--fail-on", "error", deb])
+    findings = lintian.stdout.splitlines()
+    for line in findings:
+        print("lintian:", line)
+    results.check("deb: lintian reports no error",
+                  lintian.returncode == 0 and not any(line.startswith("E:") for line in findings),
+                  f"exit {lintian.returncode}: {lintian.stderr.strip()}")
+
+
+def desktop_entries(results):
+    """Every desktop entry the packaging holds, also those of programs not built here."""
+    for entry in sorted(LINUX_FILES.glob("*.desktop")):
+        check = run(["desktop-file-validate", entry])
+        results.check(f"desktop-file-validate accepts {entry.name}", check.returncode == 0 and not check.stdout,
+                      check.stdout + check.stderr)
+
+
+def installed(path):
+    return os.path.lexists(path)
+
+
+def installed_programs(results, members):
+    version = run(["/usr/bin/ecu-monitor", "--version"])
+    results.equal("installed: ecu-monitor --version", (version.returncode, version.stdout),
+                  (0, f"ecu-monitor {VERSION}\n"))
+    version = run(["/usr/bin/ecu-sim", "--version"])
+    results.equal("installed: ecu-sim --version", (version.returncode, version.stdout), (0, f"ecu-sim {VERSION}\n"))
+    for program in ("ecu-sim", "ecu-monitor"):
+        usage = run([f"/usr/bin/{program}", "--help"])
+        results.check(f"installed: {program} --help", usage.returncode == 0 and
+                      usage.stdout.startswith(f"usage: {program} ") and "--version" in usage.stdout,
+                      f"exit {usage.returncode}: {usage.stdout[:200]!r}")
+    for entry in [path for path in members if path.startswith("usr/share/applications/")]:
+        check = run(["desktop-file-validate", f"/{entry}"])
+        results.check(f"installed: desktop-file-validate /{entry}", check.returncode == 0 and not check.stdout,
+                      check.stdout + check.stderr)
+
+
+class InstalledDashboard:
+    """The installed ecu-monitor, offscreen, against the installed ecu-sim, with logging on."""
+
+    def __init__(self, work_dir):
+        self.work_dir = work_dir
+        link = work_dir / "ecu-link"
+        self.sim = EcuSim(work_dir, ["--scenario", "fixed", *set_options(REGISTERS)], link=link,
+                          program="/usr/bin/ecu-sim")
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        with open(work_dir / "ecu-monitor.log", "wb") as log:
+            self.process = processes.start(["/usr/bin/ecu-monitor", "--port", str(link), "--engine", "16v-na",
+                                            "--log"], cwd=work_dir, env=env, stdout=log, stderr=log)
+
+    def stop(self):
+        processes.stop(self.process)
+        self.sim.stop()
+
+
+def installed_dashboard(results):
+    with tempfile.TemporaryDirectory() as work:
+        dashboard = InstalledDashboard(Path(work))
+        try:
+            seen = wait_lines(dashboard, 1 + LINES_WANTED)
+            results.check("installed: the dashboard runs and logs", dashboard.process.poll() is None and
+                          len(seen) >= 1 + LINES_WANTED, f"{len(seen)} lines, exit {dashboard.process.poll()}")
+        finally:
+            dashboard.stop()
+        check_file(results, "installed: the dashboard's log", (Path(work) / LOG_NAME).read_bytes(),
+                   len(seen) - 1)
+
+
+def apt(*args):
+    """(whether apt-get succeeded, the end of what it said)"""
+    done = run([*APT, *args], timeout=APT_TIMEOUT)
+    return done.returncode == 0, done.stdout[-2000:] + done.stderr[-2000:]
+
+
+def deb_installed(results):
+    deb = the_package(results, f"{PACKAGE}_{VERSION}_*.deb")
+    results.require("deb: not installed before the check (the check would replace and remove it)",
+                    run(["dpkg-query", "-W", "-f", "${Status}", PACKAGE]).stdout.split()[-1:] != ["installed"])
+    members = deb_members(deb)
+    folders_before = {path for path, is_dir in members.items() if is_dir and os.path.isdir(f"/{path}")}
+    # What the install pulls in besides the package, so that the purge takes exactly that away again.
+    plan = run([*APT, "install", "--simulate", deb.resolve()], timeout=APT_TIMEOUT).stdout
+    pulled_in = [name for name in re.findall(r"^Inst (\S+)", plan, re.MULTILINE) if name != PACKAGE]
+    print("the install pulls in:", " ".join(pulled_in) or "nothing more", flush=True)
+    try:
+        results.require("deb: apt-get install ./<deb>", *apt("install", "-y", deb.resolve()))
+        installed_programs(results, members)
+        installed_dashboard(results)
+    finally:
+        results.check("deb: apt-get purge", *apt("purge", "-y", PACKAGE, *pulled_in))
+        status = run(["dpkg-query", "-W", "-f", "${Status}", PACKAGE]).stdout
+        results.check("purged: dpkg knows the package no more", "installed" not in status.split(), status)
+        left = [path for path, is_dir in members.items()
+                if installed(f"/{path}") and (not is_dir or path not in folders_before)]
+        results.equal("purged: none of its files and folders left", left, [])
+
+
+def pe_machine(data):
+    at = struct.unpack_from("<I", data, 0x3C)[0]
+    return data[at:at + 4] == b"PE\0\0" and struct.unpack_from("<H", data, at + 4)[0]
+
+
+def version_strings(data):
+    """{key: value} of the version resource's FileVersion and ProductVersion strings."""
+    found = {}
+    for key in ("FileVersion", "ProductVersion"):
+        match = re.search(re.escape(key.encode("utf-16-le")) + rb"\0\0(?:\0\0)?((?:[^\0]\0)+)\0\0", data)
+        found[key] = match.group(1).decode("utf-16-le") if match else None
+    return found
+
+
+def fixed_file_version(data):
+    """The file version of the version resource's fixed part (VS_FIXEDFILEINFO), as "a.b.c.d"."""
+    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    if at < 0:
+        return None
+    most, least = struct.unpack_from("<II", data, at + 8)
+    return f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}"
+
+
+def zip_contents(results, unpacked):
+    archive = the_package(results, f"{PACKAGE}-{VERSION}-windows.zip")
+    top = f"{PACKAGE}-{VERSION}-windows"
+    listing = run(["unzip", "-Z1", archive]).stdout.split("\n")
+    results.equal("zip: files", sorted(name for name in listing if name and not name.endswith("/")),
+                  sorted(f"{top}/{name}" for name in ("ecu-monitor.exe", "ecu-monitor-32bit.exe", "README.txt",
+                                                      "LICENSE.txt")))
+    results.require("zip: unzip unpacks it", run(["unzip", "-q", archive, "-d", unpacked]).returncode == 0)
+    folder = Path(unpacked) / top
+    results.equal("zip: README and licence", [(folder / "README.txt").read_bytes() == (paths.REPO / "README.md")
+                                              .read_bytes(), (folder / "LICENSE.txt").read_bytes() ==
+                                              (paths.REPO / "LICENSE").read_bytes()], [True, True])
+    fixed = ".".join((VERSION.split(".") + ["0"] * 4)[:4])
+    for name, machine in (("ecu-monitor.exe", 0x8664), ("ecu-monitor-32bit.exe", 0x14C)):
+        data = (folder / name).read_bytes()
+        results.equal(f"zip: {name} is for {'x86-64' if machine == 0x8664 else 'x86'}", pe_machine(data), machine)
+        results.equal(f"zip: {name}'s version resource", (fixed_file_version(data), version_strings(data)),
+                      (fixed, {"FileVersion": VERSION, "ProductVersion": VERSION}))
+    return folder / "ecu-monitor.exe"
+
+
+def zip_under_wine(results, exe, work_dir):
+    """The unpacked .exe for one tick of live data with logging on, then closed."""
+    session = Session(OUT_DIR)
+    try:
+        program, sim = session.start(sim_options=["--scenario", "fixed", *set_options(REGISTERS)],
+                                     work_dir=work_dir, exe=exe)
+        try:
+            require_window(results, session, "zip under Wine")
+            session.driver.send_command(LOGGING_ON)
+            session.driver.start_polling(ENGINE_16V_NA)
+            seen = wait_lines(program, 2)
+            results.check("zip under Wine: a tick logged", len(seen) >= 2, f"{len(seen)} lines")
+            session.driver.close()
+            check_exit(results, program, "zip under Wine")
+        finally:
+            program.stop()
+            sim.stop()
+        check_file(results, "zip under Wine: the log", (work_dir / LOG_NAME).read_bytes(), 1)
+    finally:
+        session.close()
+
+
+def zip_package(results):
+    with tempfile.TemporaryDirectory() as unpacked:
+        exe = zip_contents(results, unpacked)
+        work_dir = Path(unpacked) / "work"
+        work_dir.mkdir()
+        zip_under_wine(results, exe, work_dir)
+
+
+def main():
+    processes.install_cleanup()
+    results = Results()
+    print(f"version {VERSION}", flush=True)
+    results.run_group("deb: contents and lintian", deb_contents)
+    results.run_group("desktop entries", desktop_entries)
+    results.run_group("deb: installed and purged", deb_installed)
+    results.run_group("windows zip", zip_package)
+    print(results.summary(), flush=True)
+    return 0 if results.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
