@@ -7,7 +7,7 @@ PACKAGES=(cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev g++-mi
           mingw-w64
           wine wine64 xvfb imagemagick python3 clang-14 libclang-rt-14-dev
           qt6-base-dev qt6-serialport-dev fonts-dejavu-core
-          dpkg-dev help2man lintian desktop-file-utils zip unzip)
+          dpkg-dev help2man lintian desktop-file-utils zip unzip locales)
 BUILD_TIMEOUT=1800
 APT_TIMEOUT=1800
 

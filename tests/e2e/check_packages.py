@@ -42,11 +42,14 @@ APT_TIMEOUT = 900
 TOOL_TIMEOUT = 600
 LOG_TIMEOUT = 20
 
-# What the package holds beyond its programs (each /usr/bin/X with a desktop entry brings its icon too).
-PACKAGE_FILES = ["lib/udev/rules.d/70-ecu-monitor-cables.rules", "usr/share/doc/ecu-monitor/README.md",
-                 "usr/share/doc/ecu-monitor/copyright", "usr/share/doc/ecu-monitor/changelog.gz",
-                 "usr/bin/ecu-monitor", "usr/bin/ecu-sim", "usr/share/applications/ecu-monitor.desktop",
-                 "usr/share/man/man1/ecu-monitor.1.gz", "usr/share/man/man1/ecu-sim.1.gz"]
+# What the package must hold; each program in usr/bin/ brings its manual page, and each desktop entry its
+# program and icon.
+PACKAGE_FILES = ["usr/bin/ecu-monitor", "usr/bin/ecu-sim", "usr/share/applications/ecu-monitor.desktop",
+                 "lib/udev/rules.d/70-ecu-monitor-cables.rules", "usr/share/doc/ecu-monitor/README.md",
+                 "usr/share/doc/ecu-monitor/copyright", "usr/share/doc/ecu-monitor/changelog.gz"]
+# The dashboard's log as a German desktop would have it written (numbers must still take a decimal point),
+# in a locale compiled for the run alone.
+COMMA_LOCALE = ("de_DE", "UTF-8")
 
 
 def project_version():
@@ -88,6 +91,8 @@ def deb_contents(results):
                   all(name in depends for name in ("libqt6serialport6", "libqt6widgets6", "libc6")), depends)
     members = deb_members(deb)
     results.equal("deb: files", [path for path in PACKAGE_FILES if path not in members], [])
+    for program in [Path(path).name for path in members if path.startswith("usr/bin/")]:
+        results.check(f"deb: {program}'s manual page", f"usr/share/man/man1/{program}.1.gz" in members)
     for entry in [path for path in members if path.startswith("usr/share/applications/")]:
         program = Path(entry).stem
         results.equal(f"deb: {program}'s program and icon beside its desktop entry",
@@ -117,12 +122,11 @@ def installed(path):
 
 
 def installed_programs(results, members):
-    version = run(["/usr/bin/ecu-monitor", "--version"])
-    results.equal("installed: ecu-monitor --version", (version.returncode, version.stdout),
-                  (0, f"ecu-monitor {VERSION}\n"))
-    version = run(["/usr/bin/ecu-sim", "--version"])
-    results.equal("installed: ecu-sim --version", (version.returncode, version.stdout), (0, f"ecu-sim {VERSION}\n"))
-    for program in ("ecu-sim", "ecu-monitor"):
+    """Each installed program tells its version and lists its options, --version among them."""
+    for program in sorted(Path(path).name for path in members if path.startswith("usr/bin/")):
+        version = run([f"/usr/bin/{program}", "--version"])
+        results.equal(f"installed: {program} --version", (version.returncode, version.stdout),
+                      (0, f"{program} {VERSION}\n"))
         usage = run([f"/usr/bin/{program}", "--help"])
         results.check(f"installed: {program} --help", usage.returncode == 0 and
                       usage.stdout.startswith(f"usage: {program} ") and "--version" in usage.stdout,
@@ -134,14 +138,15 @@ def installed_programs(results, members):
 
 
 class InstalledDashboard:
-    """The installed ecu-monitor, offscreen, against the installed ecu-sim, with logging on."""
+    """The installed ecu-monitor, offscreen and in a comma locale, against the installed ecu-sim, with logging
+    on."""
 
-    def __init__(self, work_dir):
+    def __init__(self, work_dir, locale_env):
         self.work_dir = work_dir
         link = work_dir / "ecu-link"
         self.sim = EcuSim(work_dir, ["--scenario", "fixed", *set_options(REGISTERS)], link=link,
                           program="/usr/bin/ecu-sim")
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", **locale_env)
         with open(work_dir / "ecu-monitor.log", "wb") as log:
             self.process = processes.start(["/usr/bin/ecu-monitor", "--port", str(link), "--engine", "16v-na",
                                             "--log"], cwd=work_dir, env=env, stdout=log, stderr=log)
@@ -151,9 +156,21 @@ class InstalledDashboard:
         self.sim.stop()
 
 
+def comma_locale(folder):
+    """The environment that gives a program the comma locale, compiled into `folder`."""
+    name = ".".join(COMMA_LOCALE)
+    folder.mkdir()
+    run(["localedef", "-i", COMMA_LOCALE[0], "-f", COMMA_LOCALE[1], folder / name])
+    return {"LOCPATH": str(folder), "LANG": name, "LC_ALL": name}
+
+
 def installed_dashboard(results):
     with tempfile.TemporaryDirectory() as work:
-        dashboard = InstalledDashboard(Path(work))
+        locale_env = comma_locale(Path(work) / "locale")
+        point = run(["locale", "decimal_point"], env=dict(os.environ, **locale_env))
+        results.require("installed: a comma locale to run the dashboard in", point.stdout.strip() == ",",
+                        point.stdout + point.stderr)
+        dashboard = InstalledDashboard(Path(work), locale_env)
         try:
             seen = wait_lines(dashboard, 1 + LINES_WANTED)
             results.check("installed: the dashboard runs and logs", dashboard.process.poll() is None and
