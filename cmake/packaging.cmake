@@ -63,7 +63,7 @@ function(ecu_install_program target summary)
         add_dependencies(ecu-package-files ${target}-man-page)
         install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
-    if(WINDOW IN_LIST ARGN)
+    if("WINDOW" IN_LIST ARGN)
         install(FILES ${ECU_LINUX_FILES}/${target}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
         install(FILES ${ECU_LINUX_FILES}/${target}.svg
                 DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)

@@ -40,7 +40,6 @@ AS_ROOT = [] if os.geteuid() == 0 else ["sudo", "-n"]
 APT = [*AS_ROOT, "env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::Lock::Timeout=600"]
 APT_TIMEOUT = 900
 TOOL_TIMEOUT = 600
-LOG_TIMEOUT = 20
 
 # What the package must hold; each program in usr/bin/ brings its manual page, and each desktop entry its
 # program and icon.
@@ -115,10 +114,6 @@ def desktop_entries(results):
         check = run(["desktop-file-validate", entry])
         results.check(f"desktop-file-validate accepts {entry.name}", check.returncode == 0 and not check.stdout,
                       check.stdout + check.stderr)
-
-
-def installed(path):
-    return os.path.lexists(path)
 
 
 def installed_programs(results, members):
@@ -206,7 +201,7 @@ def deb_installed(results):
         status = run(["dpkg-query", "-W", "-f", "${Status}", PACKAGE]).stdout
         results.check("purged: dpkg knows the package no more", "installed" not in status.split(), status)
         left = [path for path, is_dir in members.items()
-                if installed(f"/{path}") and (not is_dir or path not in folders_before)]
+                if os.path.lexists(f"/{path}") and (not is_dir or path not in folders_before)]
         results.equal("purged: none of its files and folders left", left, [])
 
 
@@ -242,9 +237,9 @@ def zip_contents(results, unpacked):
                                                       "LICENSE.txt")))
     results.require("zip: unzip unpacks it", run(["unzip", "-q", archive, "-d", unpacked]).returncode == 0)
     folder = Path(unpacked) / top
-    results.equal("zip: README and licence", [(folder / "README.txt").read_bytes() == (paths.REPO / "README.md")
-                                              .read_bytes(), (folder / "LICENSE.txt").read_bytes() ==
-                                              (paths.REPO / "LICENSE").read_bytes()], [True, True])
+    for name, source in (("README.txt", "README.md"), ("LICENSE.txt", "LICENSE")):
+        results.check(f"zip: {name} is the project's {source}",
+                      (folder / name).read_bytes() == (paths.REPO / source).read_bytes())
     fixed = ".".join((VERSION.split(".") + ["0"] * 4)[:4])
     for name, machine in (("ecu-monitor.exe", 0x8664), ("ecu-monitor-32bit.exe", 0x14C)):
         data = (folder / name).read_bytes()
