@@ -104,6 +104,7 @@ int accessError(const std::string& device) {
 std::string deviceGroup(const std::string& device) {
     struct stat status {};
     if (::stat(device.c_str(), &status) != 0) return "";
+    if ((status.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return "";
     const group* owner = ::getgrgid(status.st_gid);
     return owner == nullptr ? "" : owner->gr_name;
 }

@@ -16,7 +16,7 @@ std::string resolvedDevice(const std::string& path, int& error);
 // 0 when this user may read and write `device`, else the errno (EACCES for a missing permission).
 int accessError(const std::string& device);
 
-// The name of the group that owns `device`; empty when it has none.
+// The name of the group that owns `device` when that group may read and write it; else empty.
 std::string deviceGroup(const std::string& device);
 
 // The processes that have `device` open, as far as this user may look into them, each with whether it also
