@@ -38,7 +38,8 @@ class Holder {
     Holder(const QString& mode, const std::string& device, const QStringList& runAs = {}) {
         QStringList args = runAs;
         args << PORT_HOLDER_PATH << mode << QString::fromStdString(device);
-        process_.start(args.takeFirst(), args);
+        const QString program = args.takeFirst();
+        process_.start(program, args);
     }
     ~Holder() {
         process_.closeWriteChannel();
@@ -52,21 +53,16 @@ class Holder {
         }
         return output_.contains("holding");
     }
-    return output_.contains("holding");
-}
-// Everything it printed once it has ended.
-QString
-finalOutput() {
-    process_.waitForFinished(kStartMs);
-    return output_ + process_.readAllStandardOutput() + process_.readAllStandardError();
-}
-long pid() const {
-    return long(process_.processId());
-}
+    // Everything it printed once it has ended.
+    QString finalOutput() {
+        process_.waitForFinished(kStartMs);
+        return output_ + process_.readAllStandardOutput() + process_.readAllStandardError();
+    }
+    long pid() const { return long(process_.processId()); }
 
-private:
-QProcess process_;
-QString output_;
+  private:
+    QProcess process_;
+    QString output_;
 };
 
 std::string refusal(PortProblem problem, const std::string& path, std::optional<PortHolder> holder = {},
