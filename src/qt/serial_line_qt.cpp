@@ -216,6 +216,7 @@ bool QtSerialLine::read(std::uint8_t* data, std::uint32_t count, std::uint32_t& 
         }
         if (deadline.hasExpired()) break;
     }
+    if (!port_.isOpen()) return false;  // the device has gone
     const qint64 taken = port_.read(reinterpret_cast<char*>(data), qint64(count));
     received = taken > 0 ? std::uint32_t(taken) : 0;
     return !failed && taken >= 0;
