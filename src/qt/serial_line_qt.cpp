@@ -60,10 +60,8 @@ QtSerialLine::QtSerialLine() {
         Qt::QueuedConnection);
 }
 
-bool QtSerialLine::closeIfGone() {
-    if (!port_.isOpen() || !hungUp(int(port_.handle()))) return false;
-    port_.close();
-    return true;
+void QtSerialLine::closeIfGone() {
+    if (port_.isOpen() && hungUp(int(port_.handle()))) port_.close();
 }
 
 bool QtSerialLine::settled(bool ok) {

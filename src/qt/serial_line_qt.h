@@ -49,8 +49,8 @@ class QtSerialLine : public SerialLine {
     std::uint64_t monotonicMs() override;
 
   private:
-    // Closes the port if its device has gone; true if it did.
-    bool closeIfGone();
+    // Closes the port if its device has gone.
+    void closeIfGone();
     // Passes a setter's result on and clears the port's error (closing the port if its device has gone), so
     // one refused setting (DTR on a pseudo-terminal, say) does not stick to the calls after it.
     bool settled(bool ok);
