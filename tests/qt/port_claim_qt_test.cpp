@@ -7,6 +7,8 @@
 
 #include <QProcess>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -130,7 +132,7 @@ class PortClaimQtTest : public QObject {
         Holder nobody("try", pty.slave, {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
         QCOMPARE(nobody.finalOutput().toStdString(),
                  refusal(PortProblem::NoPermission, pty.slave, std::nullopt, deviceGroup(pty.slave),
-                         "Permission denied"));
+                         std::strerror(EACCES)));
     }
 
   private:

@@ -24,6 +24,8 @@ constexpr qint64 kNoLongerThanMs = 5000;
 // The software flow control characters, stop and go on.
 constexpr int kXoff = 0x13;
 constexpr int kXon = 0x11;
+// Well beyond the line's receive buffer.
+constexpr std::size_t kFloodBytes = 64 * 1024;
 
 std::vector<std::uint8_t> bytes(std::initializer_list<int> values) {
     std::vector<std::uint8_t> out;
@@ -312,6 +314,26 @@ class SerialLineQtTest : public QObject {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         QVERIFY(line_.write(bytes({0x03}).data(), 1, written));
         QCOMPARE(peerReads(3, int(kShortTimeoutMs)), bytes({0x03}));
+    }
+
+    // A device that talks while nobody reads (between ticks, or with no 16V engine chosen) fills at most
+    // the line's receive buffer; the rest waits in the system's own bounded queue.
+    void whatWaitsToBeReadIsBounded() {
+        openLine(0);
+        const int flags = ::fcntl(master_, F_GETFL);
+        QVERIFY(::fcntl(master_, F_SETFL, flags | O_NONBLOCK) == 0);
+        const std::vector<std::uint8_t> chunk(1024, 0x55);
+        std::size_t sent = 0;
+        while (sent<kFloodBytes&& ::write(master_, chunk.data(), chunk.size())> 0) {
+            sent += chunk.size();
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(200);
+        QVERIFY2(sent > std::size_t(QtSerialLine::kReceiveBufferBytes), qPrintable(QString::number(sent)));
+        std::vector<std::uint8_t> got(kFloodBytes);
+        std::uint32_t received = 0;
+        QVERIFY(line_.read(got.data(), std::uint32_t(got.size()), received));
+        QVERIFY2(received <= QtSerialLine::kReceiveBufferBytes, qPrintable(QString::number(received)));
     }
 
   private:
