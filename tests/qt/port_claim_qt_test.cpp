@@ -1,6 +1,7 @@
 // The ways a user's port is met, one table: held by another program in each of the ways programs hold a
-// port, missing, not permitted; and a cable pulled out and plugged back under another name. Each checks
-// what the Qt line's open says, the text the dashboard's box shows.
+// port, missing, not permitted. Each checks what the Qt line's open says, the text the dashboard's box
+// shows. (A cable pulled out and plugged back under another name is a check of the whole program, in
+// port_qt_test.)
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -78,29 +79,61 @@ class PortClaimQtTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void eachWayAPortIsHeldIsRefusedNamingTheHolder_data() {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("a plain descriptor, no lock at all") << "plain";
-        QTest::newRow("TIOCEXCL") << "tiocexcl";
-        QTest::newRow("the lock file only") << "lockfile";
-        QTest::newRow("another instance of the dashboard") << "line";
+    // Each row: the program holding the port, if any (a port-holder mode), whether the device is missing,
+    // whether the dashboard runs as an ordinary user (nobody), and what the refusal must say.
+    void eachWayAPortIsMet_data() {
+        QTest::addColumn<QString>("holderMode");
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<bool>("asNobody");
+        QTest::addColumn<int>("problem");
+        const int busy = int(PortProblem::Busy);
+        QTest::newRow("held by a plain descriptor, no lock at all") << "plain" << false << false << busy;
+        QTest::newRow("held with TIOCEXCL") << "tiocexcl" << false << false << busy;
+        QTest::newRow("held by the lock file only") << "lockfile" << false << false << busy;
+        QTest::newRow("held by another dashboard") << "line" << false << false << busy;
+        QTest::newRow("missing") << "" << true << false << int(PortProblem::Missing);
+        QTest::newRow("not permitted") << "" << false << true << int(PortProblem::NoPermission);
     }
 
-    void eachWayAPortIsHeldIsRefusedNamingTheHolder() {
-        QFETCH(QString, mode);
+    void eachWayAPortIsMet() {
+        QFETCH(QString, holderMode);
+        QFETCH(bool, missing);
+        QFETCH(bool, asNobody);
+        QFETCH(int, problem);
+        if (asNobody && ::geteuid() != 0) QSKIP("needs root to run the dashboard's open as another user");
         Pty pty;
         QVERIFY(!pty.slave.empty());
-        Holder holder(mode, pty.slave);
-        QVERIFY(holder.holding());
+        const std::string path = missing ? "/nonexistent/ecu-link" : pty.slave;
+        std::optional<Holder> holder;
+        if (!holderMode.isEmpty()) {
+            holder.emplace(holderMode, pty.slave);
+            QVERIFY(holder->holding());
+        }
 
-        QtSerialLine line;
         std::string message;
-        QVERIFY(!line.open(pty.slave.c_str(), message));
-        QCOMPARE(message, refusal(PortProblem::Busy, pty.slave, PortHolder{holder.pid(), "port-holder"}));
-        // A refused open leaves nothing open: every call fails.
-        std::uint8_t byte = 0;
-        std::uint32_t count = 0;
-        QVERIFY(!line.write(&byte, 1, count));
+        if (asNobody) {
+            Holder nobody("try", path, {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+            message = nobody.finalOutput().toStdString();
+        } else {
+            QtSerialLine line;
+            QVERIFY(!line.open(path.c_str(), message));
+            // A refused open leaves nothing open: every call fails.
+            std::uint8_t byte = 0;
+            std::uint32_t count = 0;
+            QVERIFY(!line.write(&byte, 1, count));
+        }
+
+        switch (PortProblem(problem)) {
+            case PortProblem::Busy:
+                QCOMPARE(message, refusal(PortProblem::Busy, path, PortHolder{holder->pid(), "port-holder"}));
+                break;
+            case PortProblem::NoPermission:
+                QCOMPARE(message, refusal(PortProblem::NoPermission, path, std::nullopt, deviceGroup(path),
+                                          std::strerror(EACCES)));
+                break;
+            default:
+                QCOMPARE(message, refusal(PortProblem(problem), path));
+        }
     }
 
     // Once open, the port is ours alone: even a program that takes no lock is kept out by TIOCEXCL where
@@ -116,23 +149,6 @@ class PortClaimQtTest : public QObject {
         line.close();
         Holder after("try", pty.slave);
         QCOMPARE(after.finalOutput(), QString());
-    }
-
-    void aMissingDeviceSaysSo() {
-        QtSerialLine line;
-        std::string message;
-        QVERIFY(!line.open("/nonexistent/ecu-link", message));
-        QCOMPARE(message, refusal(PortProblem::Missing, "/nonexistent/ecu-link"));
-    }
-
-    // Run as an ordinary user (nobody), who may not open a pseudo-terminal that root owns.
-    void aPortThisUserMayNotOpenSaysWhichGroupToJoin() {
-        if (::geteuid() != 0) QSKIP("needs root to run the check as another user");
-        Pty pty;
-        Holder nobody("try", pty.slave, {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-        QCOMPARE(nobody.finalOutput().toStdString(),
-                 refusal(PortProblem::NoPermission, pty.slave, std::nullopt, deviceGroup(pty.slave),
-                         std::strerror(EACCES)));
     }
 
   private:
