@@ -131,6 +131,10 @@ class PortQtTest : public QObject {
         EcuSimulator sim({"--scenario", "fixed", "--unplug-after-ms", "1000", "--unplug-ms", "3000"});
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         const std::string before = std::filesystem::canonical(sim.link());
+        // Whatever still holds the old device keeps its number taken, so the cable comes back under another
+        // one. Held by this process, which the dashboard's open does not count as a rival.
+        const int oldDevice = ::open(before.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(oldDevice >= 0);
         StartOptions options = naming(sim.link());
         options.engineCommand = 40002;  // --engine 16v-na
         options.log = true;
@@ -139,9 +143,6 @@ class PortQtTest : public QObject {
         test.program.applyOptions();
 
         QTRY_VERIFY_WITH_TIMEOUT(sim.notes().contains("unplugged"), kTicksWithinMs);
-        // Whatever takes the old name now keeps the cable from getting it back.
-        const int squatter = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        QVERIFY(squatter >= 0);
         const int linesWhenPulled = logLines();
         QTRY_VERIFY_WITH_TIMEOUT(sim.notes().contains("plugged back"), kTicksWithinMs);
         QVERIFY(logLines() > linesWhenPulled);
@@ -154,7 +155,7 @@ class PortQtTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(sim.received().size() >= requestsBefore + kRequestsOfATick.size(),
                                  kTicksWithinMs);
         QVERIFY(test.quits.empty());
-        ::close(squatter);
+        ::close(oldDevice);
         QDir::setCurrent(previousDir);
     }
 
