@@ -2,15 +2,23 @@
 
 #include <QSerialPortInfo>
 
+#include "qt/serial_device_linux.h"
+
 bool QtDeviceList::open() {
-    entries_.clear();
-    bool namedListed = false;
+    std::vector<SystemPort> ports;
     for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        const std::string path = port.systemLocation().toLocal8Bit().toStdString();
-        namedListed = namedListed || path == namedDevice_;
-        entries_.push_back(linuxPortEntry(port.description().toLocal8Bit().toStdString(), path));
+        SystemPort system;
+        system.description = port.description().toLocal8Bit().toStdString();
+        system.path = port.systemLocation().toLocal8Bit().toStdString();
+        int error = 0;
+        system.device = resolvedDevice(system.path, error);
+        system.uartType = uartType(system.device.empty() ? system.path : system.device);
+        ports.push_back(std::move(system));
     }
-    if (!namedDevice_.empty() && !namedListed) entries_.push_back(linuxPortEntry("", namedDevice_));
+    NamedDevice named{namedDevice_, ""};
+    int error = 0;
+    if (!namedDevice_.empty()) named.device = resolvedDevice(namedDevice_, error);
+    entries_ = linuxPortEntries(ports, stableNames(), named);
     return true;
 }
 

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <thread>
 
+#include "qt/port_claim_linux.h"
+#include "qt/serial_device_linux.h"
+
 namespace {
 
 // LineSettings' values for the fields QSerialPort knows, as Windows numbers them.
@@ -31,18 +34,61 @@ QSerialPort::FlowControl flowControlOf(const LineSettings& s) {
     return QSerialPort::NoFlowControl;
 }
 
+OpenFailure openFailureOf(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::DeviceNotFoundError:
+            return OpenFailure::Missing;
+        // A lock file held by another program fails the open without an error of its own.
+        case QSerialPort::NoError:
+        case QSerialPort::PermissionError:
+            return OpenFailure::Refused;
+        default:
+            return OpenFailure::Other;
+    }
+}
+
 }  // namespace
 
+QtSerialLine::QtSerialLine() {
+    // Between calls, a device that went away makes the port's notifier fire without end; each time the
+    // port reports an error. Queued, so that the port is closed once its own handling has returned.
+    QObject::connect(
+        &port_, &QSerialPort::errorOccurred, &port_,
+        [this](QSerialPort::SerialPortError error) {
+            if (error != QSerialPort::NoError) closeIfGone();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtSerialLine::closeIfGone() {
+    if (port_.isOpen() && hungUp(int(port_.handle()))) port_.close();
+}
+
 bool QtSerialLine::settled(bool ok) {
-    if (!ok) port_.clearError();
+    if (!ok) {
+        port_.clearError();
+        closeIfGone();
+    }
     return ok;
 }
 
 bool QtSerialLine::open(const char* path, std::string& systemMessage) {
-    port_.setPortName(QString::fromLocal8Bit(path));
+    int resolveError = 0;
+    const std::string device = resolvedDevice(path, resolveError);
+    systemMessage = refusalBeforeOpen(path, device, resolveError);
+    if (!systemMessage.empty()) return false;
+    // Opened by its device node, so that the lock file carries the name every serial program looks for.
+    port_.setPortName(QString::fromLocal8Bit(device.c_str()));
+    port_.setReadBufferSize(kReceiveBufferBytes);
     if (!port_.open(QIODevice::ReadWrite)) {
-        systemMessage = port_.errorString().toLocal8Bit().toStdString();
+        systemMessage = refusalAfterFailedOpen(path, device, openFailureOf(port_.error()),
+                                               port_.errorString().toLocal8Bit().toStdString());
         port_.clearError();
+        return false;
+    }
+    systemMessage = claimOpenPort(int(port_.handle()), path, device);
+    if (!systemMessage.empty()) {
+        port_.close();
         return false;
     }
     // What a freshly opened port is like: binary, DTR and RTS raised by the system, no time-outs set.
@@ -144,6 +190,11 @@ bool QtSerialLine::write(const std::uint8_t* data, std::uint32_t count, std::uin
     }
     port_.clearError();
     written = std::uint32_t(taken - port_.bytesToWrite());
+    // What missed the deadline is dropped, here and in the driver's queue, never sent later out of order.
+    if (written < count) {
+        port_.clear(QSerialPort::Output);
+        settled(false);
+    }
     return written == count;
 }
 
@@ -158,11 +209,12 @@ bool QtSerialLine::read(std::uint8_t* data, std::uint32_t count, std::uint32_t& 
     while (port_.bytesAvailable() < qint64(count)) {
         if (!port_.waitForReadyRead(int(deadline.remainingTime()))) {
             failed = port_.error() != QSerialPort::TimeoutError && port_.error() != QSerialPort::NoError;
-            port_.clearError();
+            settled(!failed);
             break;
         }
         if (deadline.hasExpired()) break;
     }
+    if (!port_.isOpen()) return false;  // the device has gone
     const qint64 taken = port_.read(reinterpret_cast<char*>(data), qint64(count));
     received = taken > 0 ? std::uint32_t(taken) : 0;
     return !failed && taken >= 0;

@@ -7,7 +7,15 @@
 // Time-outs: a read waits at most ReadTotalTimeoutConstant + ReadTotalTimeoutMultiplier x count ms; a total
 // of 0 returns at once with whatever has arrived, so no read is ever unbounded. ReadIntervalTimeout is kept
 // and reported but not used. A write waits until the port has taken the bytes, at most the write time-outs'
-// total, or kUnlimitedWriteMs when both are 0.
+// total, or kUnlimitedWriteMs when both are 0; what has not gone out by then is dropped.
+//
+// The open is exclusive, as on Windows: a port another program has open (found through /proc) or has
+// locked is refused, and once open the port holds TIOCEXCL, an advisory flock and the serial lock file.
+// A refusal's text tells a missing device, a missing permission and a busy port apart.
+//
+// A device that goes away (a USB adapter pulled out) closes the port at once, so that every call after it
+// fails at once, nothing waits in a queue and no notifier keeps firing; picking the port again reopens it.
+// At most kReceiveBufferBytes wait to be read.
 #pragma once
 
 #include <QSerialPort>
@@ -17,6 +25,9 @@
 class QtSerialLine : public SerialLine {
   public:
     static constexpr int kUnlimitedWriteMs = 5000;
+    static constexpr qint64 kReceiveBufferBytes = 4096;
+
+    QtSerialLine();
 
     bool open(const char* path, std::string& systemMessage) override;
     void close() override;
@@ -38,8 +49,10 @@ class QtSerialLine : public SerialLine {
     std::uint64_t monotonicMs() override;
 
   private:
-    // Passes a setter's result on and clears the port's error, so one refused setting (DTR on a
-    // pseudo-terminal, say) does not stick to the calls after it.
+    // Closes the port if its device has gone.
+    void closeIfGone();
+    // Passes a setter's result on and clears the port's error (closing the port if its device has gone), so
+    // one refused setting (DTR on a pseudo-terminal, say) does not stick to the calls after it.
     bool settled(bool ok);
     // The rate, the framing and the flow control; false at the first the port refuses.
     bool applyFraming(const LineSettings& s);

@@ -1,12 +1,21 @@
 // The native port list against ecu-sim's pseudo-terminal: picking the port through the list, the options
 // that open it at once, and the ports that cannot be opened.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 
 #include "box_watcher.h"
 #include "ecu_simulator.h"
 #include "program_session.h"
 #include "qt/serial_line_qt.h"
 #include "serial/port_name.h"
+#include "serial/port_refusal.h"
 
 namespace {
 
@@ -15,6 +24,12 @@ constexpr const char* kOpenFailureText =
     "There's an issue with the serial port; I can't find it!\nI'm going to have to shut down now.";
 // Long enough for a few ticks of fifteen exchanges on a pseudo-terminal.
 constexpr int kTicksWithinMs = 10000;
+constexpr const char* kLogName = "engine details.csv";
+
+int logLines() {
+    QFile log(kLogName);
+    return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
+}
 
 StartOptions naming(const std::string& device) {
     StartOptions options;
@@ -35,13 +50,13 @@ class PortQtTest : public QObject {
         pickPortEntry(test.program, entry);
     }
 
-    // The two boxes of a failed open, with no owner, then the end of the program.
-    void checkOpenFailure(const BoxWatcher& boxes, const TestProgram& test) {
+    // The two boxes of a failed open, with no owner, the first saying why, then the end of the program.
+    void checkOpenFailure(const BoxWatcher& boxes, const TestProgram& test, const std::string& why) {
         QTRY_COMPARE(test.quits, std::vector<int>{0});
         QCOMPARE(boxes.seen().size(), std::size_t(2));
         const SeenBox& system = boxes.seen()[0];
         QCOMPARE(system.caption, QString("GetLastError"));
-        QVERIFY(!system.text.isEmpty());
+        QCOMPARE(system.text.toStdString(), why);
         QCOMPARE(system.icon, QMessageBox::Information);
         QCOMPARE(system.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(!system.owned);
@@ -106,12 +121,51 @@ class PortQtTest : public QObject {
         QVERIFY(inTickOrder(sim.received()));
     }
 
+    // A cable pulled out while the dashboard polls and logs, and plugged back: the kernel gives it another
+    // name, as it does while something still holds the old one. The dashboard runs on meanwhile, logging
+    // every tick; picking the entry again finds the cable under its new name and polls it.
+    void aPulledCableIsFoundAgainUnderAnotherName() {
+        QTemporaryDir workDir;
+        const QString previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        EcuSimulator sim({"--scenario", "fixed", "--unplug-after-ms", "1000", "--unplug-ms", "3000"});
+        QVERIFY2(sim.ready(), qPrintable(sim.output()));
+        const std::string before = std::filesystem::canonical(sim.link());
+        // Whatever still holds the old device keeps its number taken, so the cable comes back under another
+        // one. Held by this process, which the dashboard's open does not count as a rival.
+        const int oldDevice = ::open(before.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(oldDevice >= 0);
+        StartOptions options = naming(sim.link());
+        options.engineCommand = 40002;  // --engine 16v-na
+        options.log = true;
+        TestProgram test(options);
+        test.program.create();
+        test.program.applyOptions();
+
+        QTRY_VERIFY_WITH_TIMEOUT(sim.notes().contains("unplugged"), kTicksWithinMs);
+        const int linesWhenPulled = logLines();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.notes().contains("plugged back"), kTicksWithinMs);
+        QVERIFY(logLines() > linesWhenPulled);
+        const std::string after = std::filesystem::canonical(sim.link());
+        QVERIFY2(after != before, after.c_str());
+        QVERIFY(test.quits.empty());
+
+        const std::size_t requestsBefore = sim.received().size();
+        pick(test, sim.link());
+        QTRY_VERIFY_WITH_TIMEOUT(sim.received().size() >= requestsBefore + kRequestsOfATick.size(),
+                                 kTicksWithinMs);
+        QVERIFY(test.quits.empty());
+        ::close(oldDevice);
+        QDir::setCurrent(previousDir);
+    }
+
     void aMissingDeviceEndsTheProgram() {
         BoxWatcher boxes;
         TestProgram test(naming("/nonexistent/ecu-link"));
         test.program.create();
         pick(test, "/nonexistent/ecu-link");
-        checkOpenFailure(boxes, test);
+        checkOpenFailure(boxes, test,
+                         portRefusalText(PortProblem::Missing, "/nonexistent/ecu-link", {}, "", ""));
     }
 
     void aPortHeldByAnotherProgramEndsTheProgram() {
@@ -124,7 +178,10 @@ class PortQtTest : public QObject {
         TestProgram test(naming(sim.link()));
         test.program.create();
         pick(test, sim.link());
-        checkOpenFailure(boxes, test);
+        // The holder is this process here, found by its lock; another program is named the same way.
+        checkOpenFailure(boxes, test,
+                         portRefusalText(PortProblem::Busy, sim.link(),
+                                         PortHolder{long(::getpid()), "port_qt_test"}, "", ""));
     }
 
     void theOptionsStopAtAPortThatCannotBeOpened() {
@@ -134,7 +191,8 @@ class PortQtTest : public QObject {
         TestProgram test(options);
         test.program.create();
         test.program.applyOptions();
-        checkOpenFailure(boxes, test);
+        checkOpenFailure(boxes, test,
+                         portRefusalText(PortProblem::Missing, "/nonexistent/ecu-link", {}, "", ""));
         QCOMPARE(test.program.window().windowTitle(), QString(kTitle));
         QCOMPARE(test.program.state().engineType, int(EngineNone));
     }

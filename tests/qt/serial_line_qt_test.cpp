@@ -21,6 +21,11 @@ namespace {
 // Well above any scheduling delay, well below what a test may take.
 constexpr std::uint32_t kShortTimeoutMs = 300;
 constexpr qint64 kNoLongerThanMs = 5000;
+// The software flow control characters, stop and go on.
+constexpr int kXoff = 0x13;
+constexpr int kXon = 0x11;
+// Well beyond the line's receive buffer.
+constexpr std::size_t kFloodBytes = 64 * 1024;
 
 std::vector<std::uint8_t> bytes(std::initializer_list<int> values) {
     std::vector<std::uint8_t> out;
@@ -75,7 +80,7 @@ class SerialLineQtTest : public QObject {
 
     void cleanup() {
         line_.close();
-        ::close(master_);
+        if (master_ >= 0) ::close(master_);
     }
 
     void customRatesReachTheDevice() {
@@ -262,7 +267,77 @@ class SerialLineQtTest : public QObject {
         QVERIFY2(second.open(slavePath_.c_str(), message), message.c_str());
     }
 
-    void everyCallFailsBeforeAnOpen() {
+    void everyCallFailsBeforeAnOpen() { checkEveryCallFails(); }
+
+    // A pulled cable: the line's other end goes away during a read. The read fails rather than waiting out
+    // its time-out, and the port is let go, so every call after it fails at once too.
+    void aDeviceThatVanishesFailsEveryCallAtOnce() {
+        openLine(kNoLongerThanMs);
+        ::close(master_);
+        master_ = -1;
+        std::uint8_t byte = 0;
+        std::uint32_t received = 7;
+        QVERIFY(!line_.read(&byte, 1, received));
+        QCOMPARE(received, 0u);
+        checkEveryCallFails();
+    }
+
+    // Gone while no call runs: the event loop lets the port go, so nothing keeps waking it up.
+    void aDeviceThatVanishesBetweenCallsIsLetGo() {
+        openLine(kShortTimeoutMs);
+        ::close(master_);
+        master_ = -1;
+        PortTimeouts timeouts;
+        QTRY_VERIFY(!line_.getCommTimeouts(timeouts));
+        checkEveryCallFails();
+    }
+
+    // Bytes the line cannot send before the write's deadline (the peer has stopped it with XOFF) are
+    // dropped, and never reach the peer after the bytes written later.
+    void aWriteThatMissesItsDeadlineIsDropped() {
+        openLine(kShortTimeoutMs);
+        LineSettings settings;
+        QVERIFY(line_.getCommState(settings));
+        settings.fOutX = true;
+        QVERIFY(line_.setCommState(settings));
+        PortTimeouts timeouts;
+        QVERIFY(line_.getCommTimeouts(timeouts));
+        timeouts.WriteTotalTimeoutConstant = kShortTimeoutMs;
+        QVERIFY(line_.setCommTimeouts(timeouts));
+
+        peerWrites(bytes({kXoff}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::uint32_t written = 9;
+        QVERIFY(!line_.write(bytes({0x01, 0x02}).data(), 2, written));
+        QCOMPARE(written, 0u);
+        peerWrites(bytes({kXon}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QVERIFY(line_.write(bytes({0x03}).data(), 1, written));
+        QCOMPARE(peerReads(3, int(kShortTimeoutMs)), bytes({0x03}));
+    }
+
+    // A device that talks while nobody reads (between ticks, or with no 16V engine chosen) fills at most
+    // the line's receive buffer; the rest waits in the system's own bounded queue.
+    void whatWaitsToBeReadIsBounded() {
+        openLine(0);
+        const int flags = ::fcntl(master_, F_GETFL);
+        QVERIFY(::fcntl(master_, F_SETFL, flags | O_NONBLOCK) == 0);
+        const std::vector<std::uint8_t> chunk(1024, 0x55);
+        std::size_t sent = 0;
+        while (sent<kFloodBytes&& ::write(master_, chunk.data(), chunk.size())> 0) {
+            sent += chunk.size();
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(200);
+        QVERIFY2(sent > std::size_t(QtSerialLine::kReceiveBufferBytes), qPrintable(QString::number(sent)));
+        std::vector<std::uint8_t> got(kFloodBytes);
+        std::uint32_t received = 0;
+        QVERIFY(line_.read(got.data(), std::uint32_t(got.size()), received));
+        QVERIFY2(received <= QtSerialLine::kReceiveBufferBytes, qPrintable(QString::number(received)));
+    }
+
+  private:
+    void checkEveryCallFails() {
         LineSettings settings;
         PortTimeouts timeouts;
         std::uint8_t byte = 0x01;
