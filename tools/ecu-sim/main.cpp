@@ -2,11 +2,13 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pty_link.h"
+#include "replay.h"
 #include "sim_options.h"
 #include "simulator.h"
 #include "transcript.h"
@@ -49,6 +51,12 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
+std::optional<PressureSensor> replaySensor(ecusim::ReplaySensor sensor) {
+    if (sensor == ecusim::ReplaySensor::Na) return PressureSensor::Na;
+    if (sensor == ecusim::ReplaySensor::Turbo) return PressureSensor::Turbo;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +71,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::optional<Replay> replay;
+    if (!options.replayPath.empty()) {
+        LoadedReplay loaded =
+            loadReplay(options.replayPath, replaySensor(options.replaySensor), options.replaySpeed);
+        if (!loaded.error.empty()) return fail(exitFailure, loaded.error);
+        std::printf("%s\n", loaded.report.c_str());
+        replay = std::move(loaded.replay);
+    }
+
     const sigset_t waitMask = catchStopSignals();
     Transcript transcript;
     if (!options.transcriptPath.empty()) {
@@ -73,7 +90,7 @@ int main(int argc, char** argv) {
     PtyLink link;
     if (const auto error = link.open(options.linkPath); !error.empty()) return fail(exitFailure, error);
 
-    Simulator simulator(options, link.lineFd(), transcript);
+    Simulator simulator(options, link.lineFd(), transcript, replay ? &*replay : nullptr);
     std::printf("ready %s -> %s\n", options.linkPath.c_str(), link.devicePath().c_str());
     std::fflush(stdout);
     bool unplugged = false;
