@@ -48,6 +48,10 @@ void chooseEngine(Context& ctx, const EngineVariant& variant) {
 
 }  // namespace
 
+int pressureScaleTop(bool turboSensor) {
+    return (turboSensor ? kTurboPressure : kNaPressure).maxValue;
+}
+
 void choose16vNa(Context& ctx) {
     chooseEngine(ctx, k16vNa);
 }
