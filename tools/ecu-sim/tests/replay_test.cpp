@@ -34,12 +34,18 @@ void expectSameValues(const LiveValues& got, const LiveValues& want) {
 TEST(InverseConversions, EveryValueAConversionGivesComesBackExactly) {
     for (PressureSensor sensor : {PressureSensor::Na, PressureSensor::Turbo}) {
         for (int byte = 0; byte < 256; ++byte) {
-            for (std::uint16_t word : {0, 1, 2, 7500, 0x0BB8, 40000, 65534, 65535}) {
-                const LiveValues values = convertLiveValues(everyByte(std::uint8_t(byte), word), sensor);
-                SCOPED_TRACE(testing::Message() << "byte " << byte << ", word " << word);
-                expectSameValues(convertLiveValues(nearestRawRegisters(values, sensor), sensor), values);
-            }
+            const LiveValues values = convertLiveValues(everyByte(std::uint8_t(byte), 7500), sensor);
+            SCOPED_TRACE(testing::Message() << "byte " << byte);
+            expectSameValues(convertLiveValues(nearestRawRegisters(values, sensor), sensor), values);
         }
+    }
+    // The speed period and the injector count, every value of their register pairs.
+    for (int word = 0; word <= 0xFFFF; ++word) {
+        const LiveValues values = convertLiveValues(everyByte(0, std::uint16_t(word)), PressureSensor::Na);
+        const LiveValues back =
+            convertLiveValues(nearestRawRegisters(values, PressureSensor::Na), PressureSensor::Na);
+        ASSERT_EQ(back.revs, values.revs) << "word " << word;
+        ASSERT_EQ(back.injectorMs, values.injectorMs) << "word " << word;
     }
 }
 
