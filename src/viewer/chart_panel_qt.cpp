@@ -21,13 +21,13 @@ QColor ChartPanel::lineColour() {
 }
 
 ChartPanel::ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent)
-    : QChartView(parent),
+    : QChartView(new QChart, parent),
       quantity_(quantity),
       timeLabels_(timeLabels),
       series_(new QLineSeries),
       timeAxis_(new QDateTimeAxis),
       valueAxis_(new QValueAxis) {
-    auto* chart = new QChart;
+    QChart* chart = this->chart();  // the view owns it
     chart->legend()->hide();
     chart->setMargins(QMargins(kPlotLeft, 2, kPlotRightMargin, 2));
     chart->setBackgroundRoundness(0);
@@ -45,7 +45,6 @@ ChartPanel::ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent)
     chart->addAxis(valueAxis_, Qt::AlignLeft);
     series_->attachAxis(timeAxis_);
     series_->attachAxis(valueAxis_);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setMinimumHeight(36);
 
