@@ -118,7 +118,8 @@ class LogViewQtTest : public QObject {
         const QImage image = view.render(QSize(1000, 900));
         for (int line = 0; line < kLines; ++line) {
             QCOMPARE(lampMarkedAt(image, view, kAirTempLamp, line), line >= 20 && line < 40);
-            QVERIFY2(lampMarkedAt(image, view, kSmotLamp, line) == (line >= 50), qPrintable(QString::number(line)));
+            QVERIFY2(lampMarkedAt(image, view, kSmotLamp, line) == (line >= 50),
+                     qPrintable(QString::number(line)));
             QVERIFY(!lampMarkedAt(image, view, 0, line));
         }
     }
