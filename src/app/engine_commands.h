@@ -5,9 +5,6 @@
 
 #include "app/context.h"
 
-// The top of the "Pressure" scale that the 16V variant of each sensor sets.
-int pressureScaleTop(bool turboSensor);
-
 void choose16vNa(Context& ctx);
 void choose16vTurbo(Context& ctx);
 void choose20vNa(Context& ctx);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/engine_commands.h"
 #include "display/dashboard.h"
 
 namespace {
@@ -31,8 +30,8 @@ bool recordedWithTurboScale(std::span<const LogRecord> records) {
     std::size_t na = 0, turbo = 0;
     for (const LogRecord& record : records) {
         const float value = record.values.pressure;
-        na += pressurePercent(value, pressureScaleTop(false)) == record.percents[pressure] ? 1 : 0;
-        turbo += pressurePercent(value, pressureScaleTop(true)) == record.percents[pressure] ? 1 : 0;
+        na += pressurePercent(value, kNaPressureScale.maxValue) == record.percents[pressure] ? 1 : 0;
+        turbo += pressurePercent(value, kTurboPressureScale.maxValue) == record.percents[pressure] ? 1 : 0;
     }
     return turbo > na;
 }
@@ -43,7 +42,7 @@ ChartScale chartScale(std::size_t quantity, std::span<const LogRecord> records) 
     const Gauge& gauge = dashboardGauges()[kLogColumns[quantity].gauge];
     ChartScale scale{kLogColumns[quantity].name, gauge.unitsText(), gauge.scaleMin(), gauge.scaleMax()};
     if (kLogColumns[quantity].gauge == PressureGauge)
-        scale.maxValue = pressureScaleTop(recordedWithTurboScale(records));
+        scale.maxValue = (recordedWithTurboScale(records) ? kTurboPressureScale : kNaPressureScale).maxValue;
     return scale;
 }
 
