@@ -5,20 +5,12 @@
 
 namespace {
 
-// The "Pressure" scale for one manifold pressure sensor.
-struct PressureScale {
-    int minValue, maxValue, majorStep, minorStep, highAlarm, highWarn, lowWarn, lowAlarm;
-};
-
 struct EngineVariant {
     EngineType engineType;
     const char* title;
-    const PressureScale* pressureScale;  // null: the gauges stay as they are and nothing is repainted
+    const GaugeScale* pressureScale;     // null: the gauges stay as they are and nothing is repainted
     void (*setUpEcuLink)(Context& ctx);  // what the variant does on the line once chosen
 };
-
-constexpr PressureScale kNaPressure{0, 1250, 250, 50, 1500, 1200, 0, 0};
-constexpr PressureScale kTurboPressure{0, 2500, 500, 100, 1500, 1200, 0, 0};
 
 // A 20V command leaves the line at 4800 baud with DTR raised (and a 2000 ms read time-out after the Turbo
 // link-up); the 16V exchange needs the settings that opening the port gave it back.
@@ -27,10 +19,10 @@ void restore16vLine(Context& ctx) {
     ctx.line.lowerDtr();
 }
 
-constexpr EngineVariant k16vNa{Engine16vNa, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V NA", &kNaPressure,
+constexpr EngineVariant k16vNa{Engine16vNa, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V NA", &kNaPressureScale,
                                restore16vLine};
 constexpr EngineVariant k16vTurbo{Engine16vTurbo, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V Turbo",
-                                  &kTurboPressure, restore16vLine};
+                                  &kTurboPressureScale, restore16vLine};
 constexpr EngineVariant k20vNa{Engine20vNa, "Tarvik EMU Monitor V0.3 - 20V NA", nullptr, wakeUp20vNa};
 constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V Turbo", nullptr,
                                   linkUp20vTurbo};
@@ -38,7 +30,7 @@ constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V
 void chooseEngine(Context& ctx, const EngineVariant& variant) {
     ctx.app.engineType = variant.engineType;
     ctx.window.setTitle(variant.title);
-    if (const PressureScale* s = variant.pressureScale) {
+    if (const GaugeScale* s = variant.pressureScale) {
         ctx.app.gauges[PressureGauge].setScale(s->minValue, s->maxValue, s->majorStep, s->minorStep,
                                                s->highAlarm, s->highWarn, s->lowWarn, s->lowAlarm);
         ctx.window.repaintNow();

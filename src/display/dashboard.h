@@ -24,6 +24,13 @@ enum GaugeIndex : int {
 
 using Gauges = std::array<Gauge, GaugeCount>;
 
+// The "Pressure" scale for one manifold pressure sensor, as choosing its 16V engine sets it.
+struct GaugeScale {
+    int minValue, maxValue, majorStep, minorStep, highAlarm, highWarn, lowWarn, lowAlarm;
+};
+inline constexpr GaugeScale kNaPressureScale{0, 1250, 250, 50, 1500, 1200, 0, 0};
+inline constexpr GaugeScale kTurboPressureScale{0, 2500, 500, 100, 1500, 1200, 0, 0};
+
 // The ten gauges as the program starts with them.
 Gauges makeDashboardGauges();
 

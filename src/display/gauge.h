@@ -21,6 +21,7 @@ class Gauge {
     int percentOfRange() const;
 
     const char* labelText() const { return label; }
+    const char* unitsText() const { return units; }
     float shownValue() const { return value; }
     int scaleMin() const { return minValue; }
     int scaleMax() const { return maxValue; }

@@ -3,30 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "log/log_columns.h"
+
 namespace {
-
-// The quantities of the log in column order; each is logged as its value and, fourteen columns to the
-// right, as the percent of the gauge that shows it.
-struct LogColumn {
-    const char* name;
-    float LiveValues::*value;
-    GaugeIndex gauge;
-};
-
-constexpr LogColumn kLogColumns[] = {
-    {"revs", &LiveValues::revs, RevsGauge},
-    {"water temp", &LiveValues::waterTemp, WaterGauge},
-    {"air temp", &LiveValues::airTemp, AirGauge},
-    {"throttle", &LiveValues::throttle, ThrottleGauge},
-    {"injector period", &LiveValues::injectorMs, InjectorGauge},
-    {"injector timing", &LiveValues::injectionTiming, InjTimingGauge},
-    {"advance", &LiveValues::advance, AdvanceGauge},
-    {"volts", &LiveValues::volts, VoltsGauge},
-    {"pressure", &LiveValues::pressure, PressureGauge},
-    {"VAE", &LiveValues::vae, VaeGauge},
-};
-
-constexpr const char* kFaultColumnNames[] = {"error 1", "error 2", "error 3"};
 
 // Fills a line column by column, with ", " between columns; the text is cut, never overrun, at capacity.
 class LineBuilder {

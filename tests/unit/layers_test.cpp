@@ -14,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folders of src/ and the folders each may include from, its own included. The serial line at the
-// bottom, then the protocol layers, then the application rules, and the two shells on top, each over the
-// whole core and neither over the other.
+// bottom, then the protocol layers, then the application rules, and the two shells and the log viewer on
+// top, each over the whole core and none over another.
 const std::set<std::string> kCore{"serial", "ecu16v", "ecu20v", "display", "log", "app", "res"};
 
 std::set<std::string> coreAnd(const std::string& shell) {
@@ -34,14 +34,16 @@ const std::map<std::string, std::set<std::string>> kMayInclude{
     {"res", {"res"}},
     {"win32", coreAnd("win32")},
     {"qt", coreAnd("qt")},
+    {"viewer", coreAnd("viewer")},
 };
 
-// The only folder whose files may include the platform's own headers.
+// The only folders whose files may include the platform's own headers: the shells, and the log viewer
+// over Qt.
 enum class Platform { None, Win32, Qt };
 
 Platform platformOf(const std::string& folder) {
     if (folder == "win32") return Platform::Win32;
-    if (folder == "qt") return Platform::Qt;
+    if (folder == "qt" || folder == "viewer") return Platform::Qt;
     return Platform::None;
 }
 

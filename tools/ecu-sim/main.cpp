@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pty_link.h"
+#include "replay.h"
 #include "res/version.h"
 #include "sim_options.h"
 #include "simulator.h"
@@ -51,6 +53,12 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
+std::optional<PressureSensor> replaySensor(ecusim::ReplaySensor sensor) {
+    if (sensor == ecusim::ReplaySensor::Na) return PressureSensor::Na;
+    if (sensor == ecusim::ReplaySensor::Turbo) return PressureSensor::Turbo;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +77,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::optional<Replay> replay;
+    if (!options.replayPath.empty()) {
+        LoadedReplay loaded =
+            loadReplay(options.replayPath, replaySensor(options.replaySensor), options.replaySpeed);
+        if (!loaded.error.empty()) return fail(exitFailure, loaded.error);
+        std::printf("%s\n", loaded.report.c_str());
+        replay = std::move(loaded.replay);
+    }
+
     const sigset_t waitMask = catchStopSignals();
     Transcript transcript;
     if (!options.transcriptPath.empty()) {
@@ -79,7 +96,7 @@ int main(int argc, char** argv) {
     PtyLink link;
     if (const auto error = link.open(options.linkPath); !error.empty()) return fail(exitFailure, error);
 
-    Simulator simulator(options, link.lineFd(), transcript);
+    Simulator simulator(options, link.lineFd(), transcript, replay ? &*replay : nullptr);
     std::printf("ready %s -> %s\n", options.linkPath.c_str(), link.devicePath().c_str());
     std::fflush(stdout);
     bool unplugged = false;

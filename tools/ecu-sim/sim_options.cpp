@@ -12,8 +12,9 @@ constexpr std::uint32_t maxSlowMs = 60000;
 constexpr std::uint32_t maxSpanMs = 3600000;  // an hour, for the times at which faults start and end
 
 constexpr std::string_view valueOptions[] = {
-    "--link",   "--set",      "--scenario",       "--fault",           "--slow-ms",  "--transcript",
-    "--engine", "--rev-test", "--fault-after-ms", "--unplug-after-ms", "--unplug-ms"};
+    "--link",       "--set",    "--scenario",     "--fault",          "--slow-ms",
+    "--transcript", "--engine", "--rev-test",     "--fault-after-ms", "--unplug-after-ms",
+    "--unplug-ms",  "--replay", "--replay-speed", "--replay-sensor"};
 
 template <typename T>
 struct NamedValue {
@@ -45,6 +46,12 @@ constexpr NamedValue<RevTestPlay> revTestNames[] = {
     {"refuse-test-mode", RevTestPlay::RefuseTestMode},
     {"ignore-request", RevTestPlay::IgnoreRequest},
 };
+
+constexpr NamedValue<ReplaySensor> replaySensorNames[] = {{"na", ReplaySensor::Na},
+                                                          {"turbo", ReplaySensor::Turbo}};
+
+constexpr double slowestReplay = 0.1;
+constexpr double fastestReplay = 100.0;
 
 template <typename T>
 std::optional<T> lookUp(std::span<const NamedValue<T>> names, std::string_view name) {
@@ -85,6 +92,18 @@ std::string parseMs(std::string_view option, std::string_view text, std::uint32_
     return {};
 }
 
+std::string parseSpeed(std::string_view text, double& into) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [stop, status] = std::from_chars(text.data(), end, value);
+    if (text.empty() || status != std::errc() || stop != end ||
+        !(value >= slowestReplay && value <= fastestReplay)) {
+        return "--replay-speed wants a factor from 0.1 to 100, got '" + std::string(text) + "'";
+    }
+    into = value;
+    return {};
+}
+
 // The fault names depend on the engine, which may come later on the command line.
 std::string parseFault(std::string_view text, SimOptions& options) {
     if (options.engine == Engine::Ecu16v)
@@ -107,6 +126,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     bool scenarioGiven = false;
     bool slowMsGiven = false;
     bool unplugMsGiven = false;
+    bool replayTuned = false;
     std::string_view faultText = "none";
 
     for (std::size_t i = 0; i < arguments.size() && parsed.error.empty(); ++i) {
@@ -148,6 +168,14 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
             parsed.error = parseMs(option, value, maxSpanMs, options.faultAfterMs);
         } else if (option == "--unplug-after-ms") {
             parsed.error = parseMs(option, value, maxSpanMs, options.unplugAfterMs);
+        } else if (option == "--replay") {
+            options.replayPath = value;
+        } else if (option == "--replay-speed") {
+            replayTuned = true;
+            parsed.error = parseSpeed(value, options.replaySpeed);
+        } else if (option == "--replay-sensor") {
+            replayTuned = true;
+            parsed.error = parseNamed<ReplaySensor>(replaySensorNames, option, value, options.replaySensor);
         } else if (option == "--unplug-ms") {
             unplugMsGiven = true;
             parsed.error = parseMs(option, value, maxSpanMs, options.unplugMs);
@@ -169,6 +197,11 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
         parsed.error = "--fault-after-ms only applies with a 16v --fault";
     } else if (unplugMsGiven && options.unplugAfterMs == 0) {
         parsed.error = "--unplug-ms only applies with --unplug-after-ms";
+    } else if (replayTuned && options.replayPath.empty()) {
+        parsed.error = "--replay-speed and --replay-sensor only apply with --replay";
+    } else if (!options.replayPath.empty() && (scenarioGiven || options.engine != Engine::Ecu16v)) {
+        parsed.error =
+            "--replay plays a 16v ECU in place of a scenario: it takes no --scenario and no 20v --engine";
     } else if (!scenarioGiven && !options.assignments.empty()) {
         options.scenario = Scenario::Fixed;
     }
@@ -215,6 +248,15 @@ std::string_view usageText() {
            "  --transcript FILE    one line per byte: microseconds since start, rx or tx, the byte in hex;\n"
            "                       and what a 20V ECU checked, or what befell the line: microseconds\n"
            "                       since start, note, the text\n"
+           "  --replay FILE        plays a recorded log (engine details.csv) as the 16v ECU in place of a\n"
+           "                       scenario: each line's values as the register bytes that give them (the\n"
+           "                       nearest byte where a value lies between two), one line per 500 ms,\n"
+           "                       moving on only at register 1, the first of a sweep; the last line\n"
+           "                       stays once the log is played\n"
+           "  --replay-speed X     plays X lines per 500 ms instead of one (0.1 to 100; default 1)\n"
+           "  --replay-sensor na|turbo\n"
+           "                       the pressure sensor whose conversion the log's pressures went through\n"
+           "                       (default: the one that gives more of them exactly; printed at start)\n"
            "  --help               this text\n"
            "  --version            the simulator's version\n"
            "\n"

@@ -15,6 +15,9 @@
 
 namespace ecusim {
 
+// Which pressure sensor a replayed log is played for: guessed from its pressures unless given.
+enum class ReplaySensor { Guess, Na, Turbo };
+
 struct SimOptions {
     std::string linkPath;
     std::vector<RegisterAssignment> assignments;
@@ -30,6 +33,10 @@ struct SimOptions {
     std::uint32_t unplugAfterMs = 0;
     std::uint32_t unplugMs = 5000;
     std::string transcriptPath;
+    // A recorded log to play in place of the scenario (16V only); empty for none.
+    std::string replayPath;
+    double replaySpeed = 1.0;
+    ReplaySensor replaySensor = ReplaySensor::Guess;
     bool showHelp = false;
 };
 

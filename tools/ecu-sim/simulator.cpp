@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "replay.h"
 #include "scenario.h"
 
 namespace ecusim {
@@ -20,10 +21,11 @@ constexpr std::size_t chunkSize = 64;
 
 }  // namespace
 
-Simulator::Simulator(const SimOptions& options, int lineFd, Transcript& transcript)
+Simulator::Simulator(const SimOptions& options, int lineFd, Transcript& transcript, Replay* replay)
     : options_(options),
       lineFd_(lineFd),
       transcript_(transcript),
+      replay_(replay),
       model_(options.faultAfterMs > 0 ? LineFault::None : options.fault, options.slowMs, garbageSeed,
              options.revTest),
       ecu20v_(options.engine, options.link20vFault),
@@ -86,7 +88,8 @@ void Simulator::receive(std::uint8_t request) {
     transcript_.record(static_cast<std::uint64_t>(now.count()), Direction::Received, request);
     startFaultWhenDue(now);
     if (options_.engine == Engine::Ecu16v) {
-        const auto registers = scenarioRegisters(options_.scenario, nowMs, options_.assignments);
+        const auto registers = replay_ ? replay_->registersFor(request, nowMs, options_.assignments)
+                                       : scenarioRegisters(options_.scenario, nowMs, options_.assignments);
         queueReply(now, model_.respond(request, registers));
         return;
     }

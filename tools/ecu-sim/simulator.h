@@ -17,10 +17,13 @@
 
 namespace ecusim {
 
+class Replay;
+
 class Simulator {
   public:
-    // lineFd must be non-blocking. options and transcript must outlive the simulator.
-    Simulator(const SimOptions& options, int lineFd, Transcript& transcript);
+    // lineFd must be non-blocking. options, transcript and replay must outlive the simulator. With a
+    // replay, the 16V ECU's registers come from it instead of the scenario.
+    Simulator(const SimOptions& options, int lineFd, Transcript& transcript, Replay* replay = nullptr);
 
     // Waits at most maxWait for bytes from the program or for the next byte due to go out, then handles
     // what came and sends what is due. During the wait the signal mask is waitMask (null: unchanged), so
@@ -45,6 +48,7 @@ class Simulator {
     const SimOptions& options_;
     int lineFd_;
     Transcript& transcript_;
+    Replay* replay_;
     EcuModel model_;
     Ecu20vModel ecu20v_;
     SendQueue queue_;

@@ -12,6 +12,7 @@ DRIVER_EXE = WIN64_BUILD / "tests" / "e2e" / "driver" / "e2e-driver.exe"
 SHELL_TESTS_EXE = WIN64_BUILD / "tests" / "shell" / "shell-tests.exe"
 ECU_SIM = NATIVE_BUILD / "tools" / "ecu-sim" / "ecu-sim"
 NATIVE_PROGRAM = NATIVE_BUILD / "ecu-monitor"
+LOG_VIEW = NATIVE_BUILD / "ecu-log-view"
 
 WINEPREFIX = WIN64_BUILD / "wineprefix"
 # The stable path that COM1 of the prefix points at; ecu-sim makes it a link to its pty.

@@ -1,0 +1,128 @@
+#include "log/log_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "display/dashboard.h"
+
+namespace {
+
+const Gauges& dashboardGauges() {
+    static const Gauges gauges = makeDashboardGauges();
+    return gauges;
+}
+
+// The percent a gauge from 0 to `top` shows for a pressure, as the dashboard works it out.
+int pressurePercent(float pressure, int top) {
+    const double shown = std::clamp(double(pressure), 0.0, double(top));
+    return int(shown * 100.0 / top);
+}
+
+std::size_t quantityShownBy(GaugeIndex gauge) {
+    std::size_t quantity = 0;
+    while (kLogColumns[quantity].gauge != gauge) ++quantity;
+    return quantity;
+}
+
+bool recordedWithTurboScale(std::span<const LogRecord> records) {
+    const std::size_t pressure = quantityShownBy(PressureGauge);
+    std::size_t na = 0, turbo = 0;
+    for (const LogRecord& record : records) {
+        const float value = record.values.pressure;
+        na += pressurePercent(value, kNaPressureScale.maxValue) == record.percents[pressure] ? 1 : 0;
+        turbo += pressurePercent(value, kTurboPressureScale.maxValue) == record.percents[pressure] ? 1 : 0;
+    }
+    return turbo > na;
+}
+
+}  // namespace
+
+ChartScale chartScale(std::size_t quantity, std::span<const LogRecord> records) {
+    const Gauge& gauge = dashboardGauges()[kLogColumns[quantity].gauge];
+    ChartScale scale{kLogColumns[quantity].name, gauge.unitsText(), gauge.scaleMin(), gauge.scaleMax()};
+    if (kLogColumns[quantity].gauge == PressureGauge)
+        scale.maxValue = (recordedWithTurboScale(records) ? kTurboPressureScale : kNaPressureScale).maxValue;
+    return scale;
+}
+
+std::vector<ChartPoint> thinnedPoints(std::span<const LogRecord> records, std::size_t quantity,
+                                      double firstLine, double lastLine, int columns) {
+    std::vector<ChartPoint> points;
+    if (records.empty() || columns < 1 || !(lastLine > firstLine)) return points;
+    const float LiveValues::*field = kLogColumns[quantity].value;
+    const double last = double(records.size() - 1);
+    const std::size_t from = std::size_t(std::clamp(std::floor(firstLine), 0.0, last));
+    const std::size_t to = std::size_t(std::clamp(std::ceil(lastLine), 0.0, last));
+    const double linesPerColumn = (lastLine - firstLine) / columns;
+    points.reserve(std::min<std::size_t>(to - from + 1, 2 * std::size_t(columns) + 2));
+
+    auto add = [&](std::size_t line) { points.push_back({double(line), records[line].values.*field}); };
+    if (linesPerColumn <= 1.0) {
+        for (std::size_t line = from; line <= to; ++line) add(line);
+        return points;
+    }
+    add(from);
+    for (std::size_t line = from + 1; line < to;) {
+        const auto column = std::floor((double(line) - firstLine) / linesPerColumn);
+        const std::size_t end = std::min(
+            to,
+            std::size_t(std::max(double(line + 1), std::ceil(firstLine + (column + 1) * linesPerColumn))));
+        std::size_t low = line, high = line;
+        for (std::size_t at = line; at < end; ++at) {
+            if (records[at].values.*field < records[low].values.*field) low = at;
+            if (records[at].values.*field > records[high].values.*field) high = at;
+        }
+        add(std::min(low, high));
+        if (low != high) add(std::max(low, high));
+        line = end;
+    }
+    if (to > from) add(to);
+    return points;
+}
+
+std::vector<LineSpan> litSpans(std::span<const LogRecord> records, int lamp) {
+    std::vector<LineSpan> spans;
+    for (std::size_t line = 0; line < records.size(); ++line) {
+        if (!lampView(lamp, records[line].faults).lit) continue;
+        if (!spans.empty() && spans.back().last + 1 == line) {
+            spans.back().last = line;
+        } else {
+            spans.push_back({line, line});
+        }
+    }
+    return spans;
+}
+
+std::string timeLabel(double seconds) {
+    const long whole = std::lround(std::floor(std::max(seconds, 0.0)));
+    char text[32];
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%02ld:%02ld", whole / 60, whole % 60);
+    }
+    return text;
+}
+
+std::string cursorReadout(std::span<const LogRecord> records, std::size_t line) {
+    if (line >= records.size()) return {};
+    const LogRecord& record = records[line];
+    const double seconds = double(line) * kSecondsPerLine;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s.%d  (line %zu of the file)", timeLabel(seconds).c_str(),
+                  int(std::fmod(seconds, 1.0) * 10), line + 2);
+    std::string readout = text;
+    for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity) {
+        const Gauge& gauge = dashboardGauges()[kLogColumns[quantity].gauge];
+        std::snprintf(text, sizeof text, "  %s %.2f %s", kLogColumns[quantity].name,
+                      double(record.values.*kLogColumns[quantity].value), gauge.unitsText());
+        readout += text;
+    }
+    std::string lamps;
+    for (int lamp = 0; lamp < kLampCount; ++lamp) {
+        const LampView view = lampView(lamp, record.faults);
+        if (view.lit) lamps += (lamps.empty() ? "" : ", ") + std::string(view.text);
+    }
+    return readout + "\nlamps lit: " + (lamps.empty() ? "none" : lamps);
+}

@@ -1,0 +1,51 @@
+// What the log viewer shows of a read log, worked out without any drawing: each chart's scale and points
+// thinned to the pixels shown, the lamps' lit spans, time labels and the readout at the cursor.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "log/log_reader.h"
+
+// A log has no time column: each line is one tick of the dashboard's timer.
+inline constexpr double kSecondsPerLine = 0.5;
+
+// The chart of one quantity: its name and unit, and the scale of the gauge that showed it.
+struct ChartScale {
+    const char* name;
+    const char* units;
+    int minValue;
+    int maxValue;
+};
+
+// Quantity 0 to 9 in log column order. The pressure scale is the one the dashboard had while recording,
+// as the log's pressure percents show (the NA sensor's unless they fit the Turbo's better).
+ChartScale chartScale(std::size_t quantity, std::span<const LogRecord> records);
+
+struct ChartPoint {
+    double line;
+    float value;
+};
+
+// Quantity `quantity` over the lines from firstLine to lastLine, thinned to at most two points per pixel
+// column: each column's lowest and highest value, in their order, so that a peak of a single line still
+// shows. The line just outside each end is kept, so the curve runs to the plot's edges.
+std::vector<ChartPoint> thinnedPoints(std::span<const LogRecord> records, std::size_t quantity,
+                                      double firstLine, double lastLine, int columns);
+
+// A run of consecutive lines, first to last.
+struct LineSpan {
+    std::size_t first;
+    std::size_t last;
+};
+
+// The runs of lines on which fault lamp `lamp` (0 to 11, in the dashboard's order) was lit.
+std::vector<LineSpan> litSpans(std::span<const LogRecord> records, int lamp);
+
+// "mm:ss" of a time in seconds, "h:mm:ss" from an hour on.
+std::string timeLabel(double seconds);
+
+// Every value at line `line` with its unit, and the lamps lit then: what the cursor reads out.
+std::string cursorReadout(std::span<const LogRecord> records, std::size_t line);

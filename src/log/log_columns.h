@@ -1,0 +1,38 @@
+// The columns of the CSV log, shared by the writer and the reader.
+#pragma once
+
+#include <cstddef>
+
+#include "display/dashboard.h"
+#include "ecu16v/engine_data.h"
+
+// The quantities of the log in column order; each is logged as its value and, fourteen columns to the
+// right, as the percent of the gauge that shows it.
+struct LogColumn {
+    const char* name;
+    float LiveValues::*value;
+    GaugeIndex gauge;
+};
+
+inline constexpr std::size_t kLogQuantityCount = 10;
+
+inline constexpr LogColumn kLogColumns[kLogQuantityCount] = {
+    {"revs", &LiveValues::revs, RevsGauge},
+    {"water temp", &LiveValues::waterTemp, WaterGauge},
+    {"air temp", &LiveValues::airTemp, AirGauge},
+    {"throttle", &LiveValues::throttle, ThrottleGauge},
+    {"injector period", &LiveValues::injectorMs, InjectorGauge},
+    {"injector timing", &LiveValues::injectionTiming, InjTimingGauge},
+    {"advance", &LiveValues::advance, AdvanceGauge},
+    {"volts", &LiveValues::volts, VoltsGauge},
+    {"pressure", &LiveValues::pressure, PressureGauge},
+    {"VAE", &LiveValues::vae, VaeGauge},
+};
+
+inline constexpr const char* kFaultColumnNames[] = {"error 1", "error 2", "error 3"};
+
+inline constexpr std::uint8_t FaultBytes::*kFaultColumns[] = {&FaultBytes::fault1, &FaultBytes::fault2,
+                                                              &FaultBytes::fault3};
+
+// Values, fault bytes, the empty column, percents.
+inline constexpr std::size_t kLogColumnCount = 2 * kLogQuantityCount + 4;

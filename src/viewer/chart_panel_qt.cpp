@@ -1,0 +1,151 @@
+#include "viewer/chart_panel_qt.h"
+
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+constexpr int kPixelsPerTimeLabel = 110;
+constexpr double kMsPerLine = kSecondsPerLine * 1000.0;
+
+QDateTime timeOfLine(double line) {
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(line * kMsPerLine)), Qt::UTC);
+}
+
+}  // namespace
+
+QColor ChartPanel::lineColour() {
+    return QColor(0, 60, 200);
+}
+
+ChartPanel::ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent)
+    : QChartView(new QChart, parent),
+      quantity_(quantity),
+      timeLabels_(timeLabels),
+      series_(new QLineSeries),
+      timeAxis_(new QDateTimeAxis),
+      valueAxis_(new QValueAxis) {
+    QChart* chart = this->chart();  // the view owns it
+    chart->legend()->hide();
+    chart->setMargins(QMargins(kPlotLeft, 2, kPlotRightMargin, 2));
+    chart->setBackgroundRoundness(0);
+    chart->addSeries(series_);
+    series_->setPen(QPen(lineColour(), 1.5));
+
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    timeAxis_->setLabelsVisible(timeLabels);
+    timeAxis_->setLabelsFont(small);
+    chart->addAxis(timeAxis_, Qt::AlignBottom);
+    valueAxis_->setLabelFormat("%g");
+    valueAxis_->setTickCount(2);
+    valueAxis_->setLabelsFont(small);
+    chart->addAxis(valueAxis_, Qt::AlignLeft);
+    series_->attachAxis(timeAxis_);
+    series_->attachAxis(valueAxis_);
+    setRenderHint(QPainter::Antialiasing);
+    setMinimumHeight(36);
+
+    name_ = new QGraphicsSimpleTextItem(chart);
+    name_->setFont(small);
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
+        alignPlotArea();
+        if (int(plot.width()) != columns_) showRange(firstLine_, lastLine_);
+        placeCursor();
+    });
+
+    cursor_ = new QGraphicsLineItem(chart);
+    cursor_->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+    cursor_->setZValue(10);
+    setRecords({});
+}
+
+void ChartPanel::setRecords(std::span<const LogRecord> records) {
+    records_ = records;
+    const ChartScale scale = chartScale(quantity_, records);
+    valueAxis_->setRange(scale.minValue, scale.maxValue);
+    name_->setText(QString("%1\n%2").arg(scale.name, scale.units));
+    const bool overAnHour = double(records.size()) * kSecondsPerLine >= 3600.0;
+    timeAxis_->setFormat(overAnHour ? "h:mm:ss" : "mm:ss");
+}
+
+void ChartPanel::showRange(double firstLine, double lastLine) {
+    firstLine_ = firstLine;
+    lastLine_ = lastLine;
+    timeAxis_->setRange(timeOfLine(firstLine), timeOfLine(lastLine));
+    const int columns = std::max(1, int(chart()->plotArea().width()));
+    columns_ = columns;
+    timeAxis_->setTickCount(std::clamp(columns / kPixelsPerTimeLabel + 1, 2, 12));
+    QList<QPointF> points;
+    for (const ChartPoint& point : thinnedPoints(records_, quantity_, firstLine, lastLine, columns))
+        points.append(QPointF(point.line * kMsPerLine, point.value));
+    series_->replace(points);
+    placeCursor();
+}
+
+void ChartPanel::setCursorLine(double line) {
+    cursorLine_ = line;
+    placeCursor();
+}
+
+double ChartPanel::lineAt(int x) const {
+    const QRectF plot = chart()->plotArea();
+    return firstLine_ + (x - plot.left()) / plot.width() * (lastLine_ - firstLine_);
+}
+
+int ChartPanel::xOfLine(double line) const {
+    const QRectF plot = chart()->plotArea();
+    return int(std::lround(plot.left() + (line - firstLine_) / (lastLine_ - firstLine_) * plot.width()));
+}
+
+qsizetype ChartPanel::pointCount() const {
+    return series_->count();
+}
+
+// The axis labels take what room they need; the margins make up the rest, so that every chart's plot
+// area spans the same columns of the window.
+void ChartPanel::alignPlotArea() {
+    const QRectF plot = chart()->plotArea();
+    const QMargins margins = chart()->margins();
+    const int left = margins.left() + kPlotLeft - int(std::lround(plot.left()));
+    const int right = margins.right() + int(std::lround(plot.right())) - (width() - kPlotRightMargin);
+    const QMargins wanted(std::max(0, left), margins.top(), std::max(0, right), margins.bottom());
+    if (wanted != margins) chart()->setMargins(wanted);
+    name_->setPos(4, plot.center().y() - name_->boundingRect().height() / 2);
+}
+
+void ChartPanel::placeCursor() {
+    const QRectF plot = chart()->plotArea();
+    const double x = xOfLine(cursorLine_);
+    cursor_->setVisible(!records_.empty() && x >= plot.left() - 1 && x <= plot.right() + 1);
+    cursor_->setLine(x, plot.top(), x, plot.bottom());
+}
+
+void ChartPanel::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    showRange(firstLine_, lastLine_);
+}
+
+void ChartPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    dragX_ = int(event->position().x());
+    emit clickedAt(lineAt(dragX_));
+}
+
+void ChartPanel::mouseMoveEvent(QMouseEvent* event) {
+    if (dragX_ < 0 || !(event->buttons() & Qt::LeftButton)) return;
+    const int x = int(event->position().x());
+    emit draggedBy(lineAt(dragX_) - lineAt(x));
+    dragX_ = x;
+}
+
+void ChartPanel::mouseReleaseEvent(QMouseEvent*) {
+    dragX_ = -1;
+}
+
+void ChartPanel::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0) emit wheeledAt(lineAt(int(event->position().x())), steps);
+}

@@ -1,0 +1,65 @@
+// One quantity's chart against time: its gauge's scale, the line thinned to the pixels shown, and the
+// cursor. Mouse clicks, drags and the wheel are passed on, so that every chart moves together.
+#pragma once
+
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <span>
+
+#include "log/log_chart.h"
+
+class ChartPanel : public QChartView {
+    Q_OBJECT
+
+  public:
+    // The plot areas of all charts and of the lamp strip start this far from the left edge.
+    static constexpr int kPlotLeft = 170;
+    static constexpr int kPlotRightMargin = 24;
+
+    ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent = nullptr);
+
+    void setRecords(std::span<const LogRecord> records);
+    // Shows the lines from first to last; the series holds at most two points per pixel column.
+    void showRange(double firstLine, double lastLine);
+    void setCursorLine(double line);
+    // The line at x in this widget, and back.
+    double lineAt(int x) const;
+    int xOfLine(double line) const;
+    // How many points the series holds now.
+    qsizetype pointCount() const;
+    static QColor lineColour();
+
+  signals:
+    void clickedAt(double line);
+    void draggedBy(double lines);
+    void wheeledAt(double line, int steps);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    void alignPlotArea();
+    void placeCursor();
+
+    std::size_t quantity_;
+    bool timeLabels_;
+    std::span<const LogRecord> records_;
+    QLineSeries* series_;
+    QDateTimeAxis* timeAxis_;
+    QValueAxis* valueAxis_;
+    QGraphicsSimpleTextItem* name_;
+    QGraphicsLineItem* cursor_;
+    double firstLine_ = 0.0;
+    double lastLine_ = 1.0;
+    double cursorLine_ = 0.0;
+    int dragX_ = -1;
+    int columns_ = 0;  // the plot area's width when the series was last thinned
+};

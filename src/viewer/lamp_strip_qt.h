@@ -1,0 +1,43 @@
+// The strip of the twelve fault lamps under the charts: each lamp's name, and a red mark over the times
+// it was lit, on the charts' time axis.
+#pragma once
+
+#include <QWidget>
+#include <span>
+#include <vector>
+
+#include "log/log_chart.h"
+
+class LampStrip : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kRowHeight = 14;
+
+    explicit LampStrip(QWidget* parent = nullptr);
+
+    void setRecords(std::span<const LogRecord> records);
+    void showRange(double firstLine, double lastLine);
+    void setCursorLine(double line);
+    // The band of lamp 0 to 11, in this widget.
+    QRect rowRect(int lamp) const;
+    // The x of a line in this widget, on the charts' time axis.
+    double xOfLine(double line) const;
+    static QColor litColour();
+
+  signals:
+    void clickedAt(double line);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    int plotWidth() const;
+
+    std::size_t lineCount_ = 0;
+    std::vector<std::vector<LineSpan>> spans_;
+    double firstLine_ = 0.0;
+    double lastLine_ = 1.0;
+    double cursorLine_ = 0.0;
+};

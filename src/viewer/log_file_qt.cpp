@@ -1,0 +1,37 @@
+#include "viewer/log_file_qt.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A ten-hour drive is about 15 MB; refuse what cannot be a log rather than read it all into memory.
+constexpr qint64 kLargestLogBytes = qint64(512) * 1024 * 1024;
+
+}  // namespace
+
+LogFile readLogFile(const QString& path) {
+    LogFile log;
+    log.path = path;
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        log.error = QString("%1: cannot be opened: %2").arg(name, file.errorString());
+        return log;
+    }
+    if (file.size() > kLargestLogBytes) {
+        log.error = QString("%1: %2 MB is too large for a log of engine details")
+                        .arg(name)
+                        .arg(file.size() / (1024 * 1024));
+        return log;
+    }
+    const QByteArray text = file.readAll();
+    LogReading reading = readLog(std::string_view(text.constData(), std::size_t(text.size())));
+    if (reading.error) {
+        log.error = QString::fromStdString(describeLogError(name.toStdString(), *reading.error));
+        return log;
+    }
+    log.records = std::move(reading.records);
+    log.lastLineCut = reading.lastLineCut;
+    return log;
+}

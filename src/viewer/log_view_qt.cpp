@@ -1,0 +1,123 @@
+#include "viewer/log_view_qt.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kNarrowestView = 8.0;  // lines
+constexpr double kZoomStep = 1.25;
+
+}  // namespace
+
+LogView::LogView(QWidget* parent) : QWidget(parent), readout_(new QLabel), strip_(new LampStrip) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(0);
+    readout_->setTextFormat(Qt::PlainText);
+    readout_->setWordWrap(true);
+    readout_->setMinimumHeight(3 * fontMetrics().height());
+    readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(readout_);
+    for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity) {
+        auto* chart = new ChartPanel(quantity, quantity + 1 == kLogQuantityCount);
+        charts_[quantity] = chart;
+        layout->addWidget(chart, 1);
+        connect(chart, &ChartPanel::clickedAt, this, &LogView::setCursorLine);
+        connect(chart, &ChartPanel::draggedBy, this, &LogView::panBy);
+        connect(chart, &ChartPanel::wheeledAt, this,
+                [this](double line, int steps) { zoomAbout(line, std::pow(kZoomStep, -steps)); });
+    }
+    layout->addWidget(strip_);
+    connect(strip_, &LampStrip::clickedAt, this, &LogView::setCursorLine);
+    setFocusPolicy(Qt::StrongFocus);
+    setRecords({});
+}
+
+void LogView::setRecords(std::vector<LogRecord> records) {
+    records_ = std::move(records);
+    for (ChartPanel* chart : charts_) chart->setRecords(records_);
+    strip_->setRecords(records_);
+    cursorLine_ = 0;
+    showAll();
+    setCursorLine(0);
+}
+
+void LogView::showRange(double firstLine, double lastLine) {
+    const double end = std::max(double(records_.size()) - 1.0, 1.0);
+    const double width = std::clamp(lastLine - firstLine, std::min(kNarrowestView, end), end);
+    firstLine_ = std::clamp(firstLine, 0.0, end - width);
+    lastLine_ = firstLine_ + width;
+    for (ChartPanel* chart : charts_) chart->showRange(firstLine_, lastLine_);
+    strip_->showRange(firstLine_, lastLine_);
+}
+
+void LogView::showAll() {
+    showRange(0.0, double(records_.size()) - 1.0);
+}
+
+void LogView::zoomAbout(double line, double factor) {
+    showRange(line - (line - firstLine_) * factor, line + (lastLine_ - line) * factor);
+}
+
+void LogView::panBy(double lines) {
+    showRange(firstLine_ + lines, lastLine_ + lines);
+}
+
+void LogView::setCursorLine(double line) {
+    if (records_.empty()) {
+        readout_->setText(
+            "No log open: give one on the command line, open one from the File menu or drop one here.");
+        return;
+    }
+    cursorLine_ = std::size_t(std::clamp(std::round(line), 0.0, double(records_.size() - 1)));
+    for (ChartPanel* chart : charts_) chart->setCursorLine(double(cursorLine_));
+    strip_->setCursorLine(double(cursorLine_));
+    readout_->setText(QString::fromStdString(cursorReadout(records_, cursorLine_)));
+}
+
+void LogView::keyPressEvent(QKeyEvent* event) {
+    const double view = lastLine_ - firstLine_;
+    const double step = event->modifiers() & Qt::ShiftModifier ? 10.0 : 1.0;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const double line = double(cursorLine_) + (event->key() == Qt::Key_Left ? -step : step);
+            setCursorLine(line);
+            // The view follows a cursor that leaves it.
+            if (line < firstLine_) panBy(line - firstLine_);
+            if (line > lastLine_) panBy(line - lastLine_);
+            break;
+        }
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoomAbout(double(cursorLine_), 1.0 / kZoomStep);
+            break;
+        case Qt::Key_Minus:
+            zoomAbout(double(cursorLine_), kZoomStep);
+            break;
+        case Qt::Key_PageUp:
+            panBy(-view / 2);
+            break;
+        case Qt::Key_PageDown:
+            panBy(view / 2);
+            break;
+        case Qt::Key_Home:
+            showAll();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+QImage LogView::render(QSize size) {
+    resize(size);
+    if (!isVisible()) show();
+    // Lay out and size every chart before drawing, so the series are thinned for the final widths.
+    QApplication::processEvents();
+    showRange(firstLine_, lastLine_);
+    return grab().toImage();
+}

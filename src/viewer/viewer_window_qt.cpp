@@ -1,0 +1,66 @@
+#include "viewer/viewer_window_qt.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStatusBar>
+
+#include "viewer/log_file_qt.h"
+
+namespace {
+
+const char* const kTitle = "ecu-log-view";
+
+QString localFileOf(const QMimeData* data) {
+    if (!data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
+    return data->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+ViewerWindow::ViewerWindow() : view_(new LogView) {
+    setWindowTitle(kTitle);
+    setCentralWidget(view_);
+    setAcceptDrops(true);
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&Open...", QKeySequence::Open, this, &ViewerWindow::chooseLog);
+    file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
+    resize(1200, 1000);
+    view_->setFocus();
+}
+
+bool ViewerWindow::openLog(const QString& path) {
+    LogFile log = readLogFile(path);
+    if (!log.error.isEmpty()) {
+        QMessageBox::warning(this, "Not a log of engine details", log.error);
+        return false;
+    }
+    const std::size_t lines = log.records.size();
+    view_->setRecords(std::move(log.records));
+    setWindowTitle(QString("%1 - %2").arg(QFileInfo(path).fileName(), kTitle));
+    statusBar()->showMessage(QString("%1 lines%2")
+                                 .arg(lines)
+                                 .arg(log.lastLineCut ? "; the last line, cut off, was left out" : ""));
+    return true;
+}
+
+void ViewerWindow::chooseLog() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, "Open a log", {}, "Logs of engine details (*.csv);;All files (*)");
+    if (!path.isEmpty()) openLog(path);
+}
+
+void ViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFileOf(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void ViewerWindow::dropEvent(QDropEvent* event) {
+    const QString path = localFileOf(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    openLog(path);
+}

@@ -1,0 +1,57 @@
+// The log reader with a file of the fuzzer's making. It either reads records or names a line and column
+// that lie in the text; a good reading reads the same again once each record is written out as the log
+// writes it.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "log/log_line.h"
+#include "log/log_reader.h"
+
+namespace {
+
+std::size_t lineCount(std::string_view text) {
+    std::size_t lines = 1;
+    for (char c : text) lines += c == '\n' ? 1 : 0;
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const LogReading reading = readLog(text);
+    if (reading.error) {
+        FUZZ_CHECK(reading.records.empty());
+        FUZZ_CHECK(reading.error->line >= 1 && reading.error->line <= lineCount(text));
+        FUZZ_CHECK(reading.error->column >= 1 && reading.error->column <= kLogColumnCount + 1);
+        FUZZ_CHECK(!reading.error->message.empty() && !reading.error->columnName.empty());
+        return 0;
+    }
+    FUZZ_CHECK(reading.records.size() < lineCount(text));
+
+    // Written out again, the records read back to the same values.
+    char line[kLogLineCapacity];
+    formatLogHeader(line);
+    std::string rewritten = line;
+    Gauges gauges = makeDashboardGauges();
+    for (const LogRecord& record : reading.records) {
+        formatLogLine(line, record.values, record.faults, gauges);
+        rewritten += line;
+    }
+    const LogReading again = readLog(rewritten);
+    FUZZ_CHECK(!again.error && !again.lastLineCut && again.records.size() == reading.records.size());
+    for (std::size_t at = 0; at < again.records.size(); ++at) {
+        for (const LogColumn& column : kLogColumns) {
+            const double before = reading.records[at].values.*column.value;
+            const double after = again.records[at].values.*column.value;
+            // Six decimals keep every float from 16 up exactly, and smaller ones to within 1e-6.
+            FUZZ_CHECK(std::fabs(after - before) <= 1e-6);
+        }
+        FUZZ_CHECK(again.records[at].faults.fault1 == reading.records[at].faults.fault1);
+        FUZZ_CHECK(again.records[at].faults.fault3 == reading.records[at].faults.fault3);
+    }
+    return 0;
+}

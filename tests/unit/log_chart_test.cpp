@@ -1,0 +1,99 @@
+// What the log viewer shows of a log: scales, points thinned to the pixels, lit spans, time labels, the
+// readout at the cursor.
+#include "log/log_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kRevs = 0;
+constexpr std::size_t kPressure = 8;
+
+std::vector<LogRecord> revsRecords(std::size_t count) {
+    std::vector<LogRecord> records(count);
+    for (std::size_t line = 0; line < count; ++line) records[line].values.revs = float(800 + line % 7);
+    return records;
+}
+
+TEST(LogChart, ThinnedToTwoPointsAPixelKeepingASingleLinesPeak) {
+    std::vector<LogRecord> records = revsRecords(72000);
+    records[41234].values.revs = 6500.0f;
+    records[51234].values.revs = 100.0f;
+    const std::vector<ChartPoint> points = thinnedPoints(records, kRevs, 0.0, 71999.0, 800);
+    EXPECT_LE(points.size(), 2u * 800u + 2u);
+    EXPECT_GE(points.size(), 800u);
+    EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
+                               [](const ChartPoint& a, const ChartPoint& b) { return a.line < b.line; }));
+    const auto has = [&points](double line, float value) {
+        return std::any_of(points.begin(), points.end(),
+                           [&](const ChartPoint& p) { return p.line == line && p.value == value; });
+    };
+    EXPECT_TRUE(has(41234, 6500.0f));
+    EXPECT_TRUE(has(51234, 100.0f));
+    EXPECT_EQ(points.front().line, 0.0);
+    EXPECT_EQ(points.back().line, 71999.0);
+}
+
+TEST(LogChart, AViewNarrowerThanThePixelsKeepsEveryLineAndOneBeyondEachEnd) {
+    const std::vector<LogRecord> records = revsRecords(100);
+    const std::vector<ChartPoint> points = thinnedPoints(records, kRevs, 10.5, 20.5, 400);
+    ASSERT_EQ(points.size(), 12u);
+    EXPECT_EQ(points.front().line, 10.0);
+    EXPECT_EQ(points.back().line, 21.0);
+    EXPECT_TRUE(thinnedPoints(records, kRevs, 5.0, 5.0, 400).empty());
+    EXPECT_TRUE(thinnedPoints({}, kRevs, 0.0, 10.0, 400).empty());
+}
+
+TEST(LogChart, LitSpansAreTheRunsOfLinesWithTheLampsBit) {
+    std::vector<LogRecord> records(10);
+    for (std::size_t line : {2u, 3u, 4u, 8u}) records[line].faults.fault1 = 0x04;  // lamp 3
+    records[9].faults.fault2 = 0x80;                                               // lamp 12
+    const std::vector<LineSpan> spans = litSpans(records, 2);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(spans[0].first, 2u);
+    EXPECT_EQ(spans[0].last, 4u);
+    EXPECT_EQ(spans[1].first, 8u);
+    EXPECT_EQ(spans[1].last, 8u);
+    EXPECT_TRUE(litSpans(records, 0).empty());
+    ASSERT_EQ(litSpans(records, 11).size(), 1u);
+}
+
+TEST(LogChart, ScalesAreTheGaugesAndPressureFollowsThePercents) {
+    const ChartScale revs = chartScale(kRevs, {});
+    EXPECT_STREQ(revs.name, "revs");
+    EXPECT_STREQ(revs.units, "rpm");
+    EXPECT_EQ(revs.maxValue, 8000);
+    EXPECT_EQ(chartScale(1, {}).minValue, -55);
+
+    std::vector<LogRecord> records(2);
+    records[0].values.pressure = 1000.0f;
+    records[1].values.pressure = 500.0f;
+    records[0].percents[kPressure] = 80;  // of 0 to 1250
+    records[1].percents[kPressure] = 40;
+    EXPECT_EQ(chartScale(kPressure, records).maxValue, 1250);
+    records[0].percents[kPressure] = 40;  // of 0 to 2500
+    records[1].percents[kPressure] = 20;
+    EXPECT_EQ(chartScale(kPressure, records).maxValue, 2500);
+}
+
+TEST(LogChart, TimeLabelsAndTheReadout) {
+    EXPECT_EQ(timeLabel(0.0), "00:00");
+    EXPECT_EQ(timeLabel(61.5), "01:01");
+    EXPECT_EQ(timeLabel(3599.5), "59:59");
+    EXPECT_EQ(timeLabel(36000.0), "10:00:00");
+
+    std::vector<LogRecord> records(4);
+    records[3].values.revs = 4000.0f;
+    records[3].faults = {0x04, 0x00, 0x02};
+    const std::string readout = cursorReadout(records, 3);
+    EXPECT_NE(readout.find("00:01.5"), std::string::npos) << readout;
+    EXPECT_NE(readout.find("revs 4000.00 rpm"), std::string::npos) << readout;
+    EXPECT_NE(readout.find("lamps lit: Air temp sensor S/C"), std::string::npos) << readout;
+    EXPECT_NE(cursorReadout(records, 0).find("lamps lit: none"), std::string::npos);
+    EXPECT_EQ(cursorReadout(records, 4), "");
+}
+
+}  // namespace

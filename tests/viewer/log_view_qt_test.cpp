@@ -1,0 +1,218 @@
+// The log viewer against logs of known shape: the drawn charts probed pixel by pixel (a rising coolant
+// line rises, a lamp's strip is marked on the lines its bit is set and nowhere else), points thinned to
+// the pixels, charts and strip aligned through zoom, pan and the cursor, and the program on the command
+// line: an image from a good log, and a bad log named with its line and column and no image written.
+#include "viewer/log_view_qt.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "log/log_line.h"
+#include "viewer/viewer_window_qt.h"
+
+namespace {
+
+constexpr std::size_t kWater = 1;
+constexpr int kAirTempLamp = 2;  // fault1 bit 2
+constexpr int kSmotLamp = 11;    // fault2 bit 7
+constexpr int kLines = 60;
+
+// Coolant from -20 C to 98 C, two degrees a line; the air-temperature lamp lit on lines 20 to 39, the SMOT
+// lamp on 50 to 59.
+std::vector<LogRecord> knownShape() {
+    std::vector<LogRecord> records(kLines);
+    for (int line = 0; line < kLines; ++line) {
+        LogRecord& record = records[std::size_t(line)];
+        record.values.revs = 900.0f;
+        record.values.waterTemp = -20.0f + 2.0f * float(line);
+        record.faults.fault1 = line >= 20 && line < 40 ? 0x04 : 0x00;
+        record.faults.fault2 = line >= 50 ? 0x80 : 0x00;
+    }
+    return records;
+}
+
+QByteArray logText(const std::vector<LogRecord>& records) {
+    char line[kLogLineCapacity];
+    formatLogHeader(line);
+    QByteArray text(line);
+    Gauges gauges = makeDashboardGauges();
+    for (const LogRecord& record : records) {
+        formatLogLine(line, record.values, record.faults, gauges);
+        text += line;
+    }
+    return text.replace("\n", "\r\n");
+}
+
+bool isChartLine(QRgb pixel) {
+    return qBlue(pixel) > 150 && qRed(pixel) < 120 && qGreen(pixel) < 150;
+}
+
+bool isLit(QRgb pixel) {
+    return qRed(pixel) > 230 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
+}
+
+// The topmost pixel of the chart's line in column x of the chart's plot area, in image coordinates; -1
+// when the column has none.
+int lineTopAt(const QImage& image, const LogView& view, std::size_t quantity, int x) {
+    const ChartPanel& chart = view.chart(quantity);
+    const QPoint origin = chart.mapTo(&view, QPoint(0, 0));
+    const QRectF plot = chart.chart()->plotArea();
+    for (int y = int(plot.top()); y <= int(plot.bottom()); ++y) {
+        if (isChartLine(image.pixel(origin.x() + x, origin.y() + y))) return y;
+    }
+    return -1;
+}
+
+bool lampMarkedAt(const QImage& image, const LogView& view, int lamp, double line) {
+    const LampStrip& strip = view.lampStrip();
+    const QRect row = strip.rowRect(lamp).translated(strip.mapTo(&view, QPoint(0, 0)));
+    const int x = view.chart(0).mapTo(&view, QPoint(view.chart(0).xOfLine(line), 0)).x();
+    return isLit(image.pixel(x, row.center().y()));
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
+    return file.fileName();
+}
+
+}  // namespace
+
+class LogViewQtTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void risingCoolantRisesOnItsChart() {
+        LogView view;
+        view.setRecords(knownShape());
+        const QImage image = view.render(QSize(1000, 900));
+        const ChartPanel& water = view.chart(kWater);
+        const QRectF plot = water.chart()->plotArea();
+        // Where each value must be drawn on the Water gauge's scale of -55 to 125.
+        const auto yOf = [&plot](double celsius) {
+            return plot.bottom() - (celsius + 55.0) / 180.0 * plot.height();
+        };
+        int previous = int(plot.bottom()) + 1;
+        for (int line : {5, 20, 35, 50, 55}) {
+            const int top = lineTopAt(image, view, kWater, water.xOfLine(line));
+            QVERIFY2(top >= 0, qPrintable(QString("no coolant line drawn at line %1").arg(line)));
+            QVERIFY2(std::abs(top - yOf(-20.0 + 2.0 * line)) <= 3.0,
+                     qPrintable(QString("line %1 drawn at y %2, not %3")
+                                    .arg(line)
+                                    .arg(top)
+                                    .arg(yOf(-20.0 + 2.0 * line))));
+            QVERIFY(top < previous);
+            previous = top;
+        }
+    }
+
+    void lampStripMarksTheLinesItsBitIsSetOn() {
+        LogView view;
+        view.setRecords(knownShape());
+        const QImage image = view.render(QSize(1000, 900));
+        for (int line = 0; line < kLines; ++line) {
+            QCOMPARE(lampMarkedAt(image, view, kAirTempLamp, line), line >= 20 && line < 40);
+            QVERIFY2(lampMarkedAt(image, view, kSmotLamp, line) == (line >= 50),
+                     qPrintable(QString::number(line)));
+            QVERIFY(!lampMarkedAt(image, view, 0, line));
+        }
+    }
+
+    void aLongDriveDrawsNoMorePointsThanPixels() {
+        std::vector<LogRecord> records(72000);
+        for (std::size_t line = 0; line < records.size(); ++line)
+            records[line].values.revs = float(850 + (line * 37) % 5000);
+        LogView view;
+        view.setRecords(std::move(records));
+        view.render(QSize(1200, 1000));
+        for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity) {
+            const qsizetype columns = qsizetype(view.chart(quantity).chart()->plotArea().width());
+            QVERIFY(view.chart(quantity).pointCount() > 0);
+            QVERIFY2(view.chart(quantity).pointCount() <= 2 * columns + 2,
+                     qPrintable(QString::number(view.chart(quantity).pointCount())));
+        }
+        view.zoomAbout(36000.0, 0.001);  // 72 lines: every one drawn
+        QCOMPARE(view.chart(0).pointCount(), qsizetype(view.lastLine() - view.firstLine()) + 2);
+    }
+
+    void zoomPanAndCursorKeepEveryChartAligned() {
+        LogView view;
+        view.setRecords(knownShape());
+        view.render(QSize(1000, 900));
+        view.zoomAbout(30.0, 0.5);
+        view.panBy(-7.0);
+        QVERIFY(view.lastLine() - view.firstLine() < kLines / 2 + 1);
+        for (double line : {view.firstLine(), 25.0, view.lastLine()}) {
+            const int x = view.chart(0).mapTo(&view, QPoint(view.chart(0).xOfLine(line), 0)).x();
+            const LampStrip& strip = view.lampStrip();
+            QVERIFY(std::abs(strip.mapTo(&view, QPoint(strip.xOfLine(line), 0)).x() - x) <= 1);
+            for (std::size_t quantity = 1; quantity < kLogQuantityCount; ++quantity) {
+                const ChartPanel& chart = view.chart(quantity);
+                // The axis labels' room is fractional and the margins whole pixels: within one pixel.
+                QVERIFY(std::abs(chart.mapTo(&view, QPoint(chart.xOfLine(line), 0)).x() - x) <= 1);
+            }
+        }
+        view.setCursorLine(24.0);
+        QTest::keyClick(&view, Qt::Key_Right);
+        QCOMPARE(view.cursorLine(), std::size_t(25));
+        QVERIFY2(view.readout().contains("00:12.5") && view.readout().contains("water temp 30.00 C") &&
+                     view.readout().contains("Air temp sensor O/C"),
+                 qPrintable(view.readout()));
+        QTest::keyClick(&view, Qt::Key_Home);
+        QCOMPARE(view.firstLine(), 0.0);
+        QCOMPARE(view.lastLine(), double(kLines - 1));
+    }
+
+    void aBadFileIsNamedAndTheGoodOneNextOpens() {
+        QTemporaryDir dir;
+        const QString bad = writeFile(dir, "bad.csv", logText(knownShape()).replace("900.000000", "9oo"));
+        const QString good = writeFile(dir, "good.csv", logText(knownShape()));
+        ViewerWindow window;
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            shown = box->text();
+            box->accept();
+        });
+        QVERIFY(!window.openLog(bad));
+        QCOMPARE(shown, QString("bad.csv: line 2, column 1 (revs): '9oo' is not a number"));
+        QCOMPARE(window.view().lineCount(), std::size_t(0));
+        QVERIFY(window.openLog(good));
+        QCOMPARE(window.view().lineCount(), std::size_t(kLines));
+    }
+
+    void theProgramDrawsAGoodLogAndRefusesABadOne() {
+        QTemporaryDir dir;
+        QByteArray text = logText(knownShape());
+        const QString good = writeFile(dir, "good.csv", text + "1234.5, 19");  // a cut-off last line too
+        const QString bad =
+            writeFile(dir, "bad.csv", text.replace("\r\n900.000000, 78.000000", "\r\n900.000000"));
+        const auto run = [](const QStringList& arguments, QString& errors) {
+            QProcess program;
+            program.start(ECU_LOG_VIEW_PATH, arguments);
+            if (!program.waitForFinished(60000)) return -1;
+            errors = QString::fromLocal8Bit(program.readAllStandardError());
+            return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        };
+        QString errors;
+        const QString png = dir.filePath("good.png");
+        QCOMPARE(run({"--png", png, "--width", "800", "--height", "700", good}, errors), 0);
+        const QImage image(png);
+        QCOMPARE(image.size(), QSize(800, 700));
+
+        const QString refused = dir.filePath("bad.png");
+        QCOMPARE(run({"--png", refused, bad}, errors), 1);
+        QVERIFY2(errors.contains("bad.csv: line 51, column 24 (VAE %):"), qPrintable(errors));
+        QVERIFY(!QFile::exists(refused));
+    }
+};
+
+QTEST_MAIN(LogViewQtTest)
+#include "log_view_qt_test.moc"
