@@ -13,8 +13,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Tarvik ECU Monitor shows the live data of a car's engine control unit on ten\n"
     "bar gauges and twelve fault lamps, read over a K-line (\"kkl\") serial cable,\n"
     "and logs it to a CSV file. It reads the 16-valve engines' ECUs and wakes the\n"
-    "20-valve ones. ecu-sim, a simulator of the cable and an ECU on a\n"
-    "pseudo-terminal, lets the dashboard run with no car.")
+    "20-valve ones. ecu-log-view charts a recorded log against time. ecu-sim, a\n"
+    "simulator of the cable and an ECU on a pseudo-terminal, lets the dashboard run\n"
+    "with no car and plays a recorded log back to it.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)

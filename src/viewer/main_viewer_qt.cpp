@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "res/version.h"
 #include "viewer/log_file_qt.h"
 #include "viewer/viewer_window_qt.h"
 
@@ -17,9 +18,22 @@ namespace {
 constexpr int kSmallestSide = 200;
 constexpr int kLargestSide = 10000;
 
-bool asksForPng(int argc, char** argv) {
+constexpr const char* kUsage =
+    "usage: ecu-log-view [LOG]\n"
+    "       ecu-log-view --png FILE [--width PIXELS] [--height PIXELS] LOG\n"
+    "Charts of a log of engine details (engine details.csv): the ten quantities against time and the\n"
+    "fault lamps, with a cursor that reads out every value at one moment.\n"
+    "  --png FILE       draw the charts into FILE, with no window, and end\n"
+    "  --width PIXELS   width of the --png image (default 1200)\n"
+    "  --height PIXELS  height of the --png image (default 1000)\n"
+    "  --help           this text\n"
+    "  --version        the program's version\n";
+
+bool asks(int argc, char** argv, const char* option) {
+    const std::size_t length = std::strlen(option);
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--png") == 0 || std::strncmp(argv[i], "--png=", 6) == 0) return true;
+        if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == '\0' || argv[i][length] == '='))
+            return true;
     }
     return false;
 }
@@ -65,17 +79,24 @@ int writePng(const QCommandLineParser& parser) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that they need no display.
+    if (asks(argc, argv, "--help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (asks(argc, argv, "--version")) {
+        std::puts("ecu-log-view " ECU_VERSION_TEXT);
+        return 0;
+    }
     // The time axis shows durations since the log's first line, never a wall-clock time.
     setenv("TZ", "UTC", 1);
     tzset();
-    if (asksForPng(argc, argv) && std::getenv("QT_QPA_PLATFORM") == nullptr)
+    if (asks(argc, argv, "--png") && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     QApplication::setApplicationName("ecu-log-view");
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Charts of a log of engine details (engine details.csv).");
-    parser.addHelpOption();
     parser.addPositionalArgument("log", "the log to open");
     parser.addOption({"png", "draw the charts into FILE, with no window, and end", "FILE"});
     parser.addOption({"width", "width of the --png image in pixels (default 1200)", "pixels", "1200"});

@@ -43,7 +43,8 @@ TOOL_TIMEOUT = 600
 
 # What the package must hold; each program in usr/bin/ brings its manual page, and each desktop entry its
 # program and icon.
-PACKAGE_FILES = ["usr/bin/ecu-monitor", "usr/bin/ecu-sim", "usr/share/applications/ecu-monitor.desktop",
+PACKAGE_FILES = ["usr/bin/ecu-monitor", "usr/bin/ecu-sim", "usr/bin/ecu-log-view",
+                 "usr/share/applications/ecu-monitor.desktop", "usr/share/applications/ecu-log-view.desktop",
                  "lib/udev/rules.d/70-ecu-monitor-cables.rules", "usr/share/doc/ecu-monitor/README.md",
                  "usr/share/doc/ecu-monitor/copyright", "usr/share/doc/ecu-monitor/changelog.gz"]
 # The dashboard's log as a German desktop would have it written (numbers must still take a decimal point),
@@ -86,8 +87,9 @@ def deb_contents(results):
                   .stdout.splitlines() if ": " in line)
     results.equal("deb: package and version", (fields.get("Package"), fields.get("Version")), (PACKAGE, VERSION))
     depends = fields.get("Depends", "")
-    results.check("deb: dependencies computed from the binaries (Qt Serial Port, Qt Widgets, libc)",
-                  all(name in depends for name in ("libqt6serialport6", "libqt6widgets6", "libc6")), depends)
+    results.check("deb: dependencies computed from the binaries (Qt Serial Port, Qt Widgets, Qt Charts, libc)",
+                  all(name in depends for name in ("libqt6serialport6", "libqt6widgets6", "libqt6charts6", "libc6")),
+                  depends)
     members = deb_members(deb)
     results.equal("deb: files", [path for path in PACKAGE_FILES if path not in members], [])
     for program in [Path(path).name for path in members if path.startswith("usr/bin/")]:
@@ -174,6 +176,11 @@ def installed_dashboard(results):
             dashboard.stop()
         check_file(results, "installed: the dashboard's log", (Path(work) / LOG_NAME).read_bytes(),
                    len(seen) - 1)
+        chart = Path(work) / "chart.png"
+        drawn = run(["/usr/bin/ecu-log-view", "--png", chart, Path(work) / LOG_NAME])
+        results.check("installed: ecu-log-view charts the dashboard's log, with no display",
+                      drawn.returncode == 0 and chart.is_file() and chart.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n",
+                      f"exit {drawn.returncode}: {drawn.stderr[-500:]}")
 
 
 def apt(*args):
