@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,6 +55,15 @@ class SimulatorTest : public testing::Test {
             if (got > 0) received.insert(received.end(), bytes, bytes + got);
         }
         return received;
+    }
+
+    // The program's end of the line to a standard rate, as a program sets it.
+    void setRate(speed_t rate) {
+        termios settings{};
+        ASSERT_EQ(tcgetattr(program_, &settings), 0);
+        cfsetispeed(&settings, rate);
+        cfsetospeed(&settings, rate);
+        ASSERT_EQ(tcsetattr(program_, TCSANOW, &settings), 0);
     }
 
     std::vector<std::string> notes() {
@@ -178,21 +188,41 @@ TEST_F(SimulatorTest, TranscriptRecordsEachByteWithItsDirection) {
     EXPECT_EQ(directionsAndBytes, (std::vector<std::string>{"rx 80", "tx 80", "tx 80"}));
 }
 
-TEST_F(SimulatorTest, A20vTurboAnswersTheAddressByteAndNotesItsChecks) {
+TEST_F(SimulatorTest, A20vTurboTakesTheAddressByteAt5BaudAndAnswersAt4800) {
     ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
     SimOptions options;
     options.engine = Engine::Ecu20vTurbo;
+    options.timing.onLate = OnLate::Idle;
     start(options);
-    std::vector<std::uint8_t> expected{kAddressByte};
-    expected.insert(expected.end(), kKeywordAnswer.begin(), kKeywordAnswer.end());
-    EXPECT_EQ(exchange({kAddressByte}, 7), expected);
+    // A new pty stands at B38400, which counts as the custom rate the ECU takes the address byte at.
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(exchange({kAddressByte}, 1, 150), std::vector<std::uint8_t>{kAddressByte});
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(kAddressByteMs))
+        << "the echo comes when the ten bits at 5 baud have gone out";
+    setRate(B4800);
+    EXPECT_EQ(exchange({}, 3), (std::vector<std::uint8_t>{0x55, 0x01, 0x8A}));
     EXPECT_EQ(exchange({0x75}, 2), (std::vector<std::uint8_t>{0x75, 0x0F})) << "echo, then the first block";
-    EXPECT_EQ(exchange({0xF0}, 2), (std::vector<std::uint8_t>{0xF0, 0x01})) << "echo, then the counter";
     EXPECT_EQ(exchange({0x00}, 1), (std::vector<std::uint8_t>{0x00})) << "a wrong complement: the echo only";
 
-    EXPECT_EQ(notes(), (std::vector<std::string>{"address byte 10 answered: 55 01 8a c3 2e f0",
-                                                 "keyword complement 75 ok",
-                                                 "link dropped: complement 00 of 01, expected fe"}));
+    const std::vector<std::string> found = notes();
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], "address byte 10 answered: 55 01 8a");
+    EXPECT_TRUE(found[1].starts_with("keyword complement 75 in ")) << found[1];
+    EXPECT_TRUE(found[2].starts_with("link dropped: complement 00 of 0f in ")) << found[2];
+}
+
+TEST_F(SimulatorTest, BytesAtTheWrongRateAreGarbledBothWaysAndNoted) {
+    ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
+    SimOptions options;
+    options.assignments = {{0, 0x00}};
+    start(options);
+    setRate(B4800);  // the 16V ECU takes and answers 7680 baud only
+    EXPECT_EQ(exchange({0x08}, 3), (std::vector<std::uint8_t>{0x08, 0xE0}))
+        << "the cable's echo; the ECU heard 00 and answers register 0 (00) at 7680 baud, garbled at 4800";
+    const std::vector<std::string> found = notes();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], "rx 08 at 4800 baud, the ECU takes 7680 baud: it hears 00");
+    EXPECT_TRUE(found[1].starts_with("tx ")) << found[1];
 }
 
 TEST_F(SimulatorTest, LinkSurvivesTheProgramClosingAndReopeningThePort) {
