@@ -1,7 +1,9 @@
-// A fresh program around a line of the test's choosing: the application state, the line, a recording
-// window, a device list and the activity lamp, wired into the Context every command takes.
+// A fresh program around fakes of the test's choosing: the application state, the line, a recording window,
+// a device list and the activity lamp, wired into the Context every command takes. Shared by the unit tests
+// and the fuzz targets.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "app/activity_lamp.h"
@@ -11,7 +13,7 @@
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
 
-template <class Line>
+template <class Line, class Window = FakeWindowServices>
 struct BasicTestContext {
     // The arguments go to the line's constructor.
     template <class... LineArguments>
@@ -22,10 +24,20 @@ struct BasicTestContext {
 
     AppState app;
     Line line;
-    FakeWindowServices window;
+    // A window that watches the state is made with it.
+    Window window = makeWindow(app);
     FakeDeviceList devices;
     ActivityLamp lamp{window};
     Context ctx{app, line, window, devices, lamp};
+
+  private:
+    static Window makeWindow(AppState& state) {
+        if constexpr (std::is_constructible_v<Window, AppState&>) {
+            return Window{state};
+        } else {
+            return Window{};
+        }
+    }
 };
 
 using TestContext = BasicTestContext<ScriptedSerialLine>;
