@@ -75,8 +75,8 @@ bool keywordAnswerUsable(const KeywordAnswer& answer, std::uint32_t received) {
 }
 
 void exchangeIdentification(SerialLine& line, BlockState& state, const KeywordAnswer& answer) {
-    if (!sendByte(line, static_cast<std::uint8_t>(~answer[2]), false)) return;
     state.blockCounter = 0;
+    if (!sendByte(line, static_cast<std::uint8_t>(~answer[2]), false)) return;
     std::uint8_t idCount = 0;
     for (int acknowledged = 0; idCount < kIdentificationBytes && acknowledged < kMaxAcknowledgedBlocks;
          ++acknowledged) {
