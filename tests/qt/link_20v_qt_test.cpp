@@ -20,6 +20,8 @@ constexpr int kLinkUpWithinMs = 30000;
 // The ECU's answer window, widened from its 50 ms for a machine shared with other builds; still far below
 // what a program that waits for a box or a long read would take.
 constexpr int kAnswerWindowMs = 200;
+// A user reads each box before closing it: a program that waited for one would answer the ECU far too late.
+constexpr int kUserReadsMs = 1000;
 constexpr int kEngine20vNa = 40004;
 constexpr int kEngine20vTurbo = 40005;
 
@@ -107,12 +109,16 @@ class Link20vQtTest : public QObject {
         EcuSimulator sim({"--engine", "20v-turbo", "--keyword", keyword, "--on-late", onLate,
                           "--answer-window-ms", QString::number(kAnswerWindowMs)});
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
+        QStringList notesWhenBoxesCame;
         BoxWatcher boxes;
+        boxes.hold("5 baud rx", kUserReadsMs, [&] { notesWhenBoxesCame = sim.notes(); }, {});
+        boxes.hold("ID response", kUserReadsMs, {}, {});
         TestProgram test(linkUp(sim.link(), kEngine20vTurbo));
         test.program.create();
         test.program.applyOptions();
 
         checkLinkUpBoxes(boxes, engineIdCode);
+        QVERIFY2(notesWhenBoxesCame.contains(kLastBlockNote), "the boxes come after the whole exchange");
         QTRY_VERIFY_WITH_TIMEOUT(sim.notes().contains(kLastBlockNote), kLinkUpWithinMs);
         const QStringList notes = sim.notes();
         QVERIFY2(notes.filter(QRegularExpression("^keyword complement 75 in \\d+ ms ok$")).size() == 1,

@@ -4,6 +4,7 @@ an ECU treats a late answer, its short and silent variants, the NA wake-up, and 
 20V command."""
 
 import re
+import time
 
 from lib.driver import ENGINE_16V_NA, ENGINE_20V_NA, ENGINE_20V_TURBO
 from lib.wait import poll
@@ -18,6 +19,7 @@ SIX_BYTE_ANSWER = "55 01 8a c3 2e f0"
 # below what a program that waits for a box or a long read takes.
 ANSWER_WINDOW_MS = 300
 STRICT_TURBO = ["--engine", "20v-turbo", "--answer-window-ms", str(ANSWER_WINDOW_MS)]
+USER_READS_SECONDS = 1  # a program that waited for a box would answer the ECU far too late
 ANSWER_TIME = re.compile(r" in (\d+) ms")
 RATE_MISMATCH = re.compile(r"^(rx|tx) .* baud")
 KEYWORD_COMPLEMENT = 0x75  # of its third byte, 0x8a
@@ -36,13 +38,21 @@ def answer_box(results, session, name, caption, expected):
     session.driver.answer_box("IDOK", caption)
 
 
-def link_up(results, session, name, engine_id_code):
-    """With the window up: picks COM1 and 20V Turbo, and answers the three boxes of the link-up."""
+def link_up(results, session, name, engine_id_code, sim=None):
+    """With the window up: picks COM1 and 20V Turbo, and answers the three boxes of the link-up, the last two
+    after reading them for a while as a user does. With `sim`, checks that the whole exchange was over when
+    the boxes came."""
     require_window(results, session, name)
     session.driver.start_polling(ENGINE_20V_TURBO)
     answer_box(results, session, name, "20v/vt", "Initialising comms to ECU")
-    answer_box(results, session, name, "5 baud rx", "got 1 chars")
-    answer_box(results, session, name, "ID response", f"Engine ID code: {engine_id_code}")
+    for caption, text in (("5 baud rx", "got 1 chars"), ("ID response", f"Engine ID code: {engine_id_code}")):
+        found = session.driver.wait_box(caption)
+        results.require(f"{name}: box \"{caption}\"", found is not None, "no such box came")
+        results.equal(f"{name}: text of \"{caption}\"", found, text)
+        if sim is not None and caption == "5 baud rx":
+            results.check(f"{name}: the whole exchange before the boxes", LAST_BLOCK_NOTE in sim.notes(), sim.notes())
+        time.sleep(USER_READS_SECONDS)
+        session.driver.answer_box("IDOK", caption)
 
 
 def acknowledge_counters(received):
@@ -71,7 +81,7 @@ def check_window_answers(results, session, program, name):
 
 def turbo_link_up(results, session, name, sim_options, engine_id_code=KEYWORD_ANSWER):
     with session.launched(sim_options=[*STRICT_TURBO, *sim_options]) as (program, sim):
-        link_up(results, session, name, engine_id_code)
+        link_up(results, session, name, engine_id_code, sim)
         poll(lambda: LAST_BLOCK_NOTE in sim.notes(), BLOCK_LOOP_SECONDS)
         notes = sim.notes()
         complements = [note for note in notes if note.startswith("keyword complement")]
