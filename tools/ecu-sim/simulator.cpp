@@ -99,6 +99,9 @@ std::string Simulator::step(std::chrono::milliseconds maxWait, const sigset_t* w
     auto wait = std::chrono::duration_cast<SendQueue::Time>(maxWait);
     const auto now = sinceStart();
     if (const auto due = queue_.nextDue()) wait = std::clamp(*due - now, SendQueue::Time(0), wait);
+    // While the line still carries the program's earlier bytes, the next ones wait in the pty.
+    const bool lineBusy = lineFreeAt_ > now;
+    if (lineBusy) wait = std::clamp(lineFreeAt_ - now, SendQueue::Time(0), wait);
     if (const auto deadline = ecu20v_.deadline()) {
         const SendQueue::Time end = std::chrono::milliseconds(*deadline + 1);
         wait = std::clamp(end - now, SendQueue::Time(0), wait);
@@ -107,7 +110,7 @@ std::string Simulator::step(std::chrono::milliseconds maxWait, const sigset_t* w
     const timespec timeout{static_cast<time_t>(seconds.count()),
                            static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
 
-    pollfd line{lineFd_, short(POLLIN | (outbox_.empty() ? 0 : POLLOUT)), 0};
+    pollfd line{lineFd_, short((lineBusy ? 0 : POLLIN) | (outbox_.empty() ? 0 : POLLOUT)), 0};
     const int ready = ppoll(&line, 1, &timeout, waitMask);
     if (ready < 0 && errno != EINTR)
         return std::string("waiting on the line failed: ") + std::strerror(errno);

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -223,6 +225,39 @@ TEST_F(SimulatorTest, BytesAtTheWrongRateAreGarbledBothWaysAndNoted) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0], "rx 08 at 4800 baud, the ECU takes 7680 baud: it hears 00");
     EXPECT_TRUE(found[1].starts_with("tx ")) << found[1];
+}
+
+TEST(SimulatorLineTest, BytesTheLineCannotTakeAtOnceWaitAndAreNeverDropped) {
+    // A socket with the smallest send buffer stands in for a pty that a program has stopped reading: it
+    // refuses bytes after a few.
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const int smallest = 1;
+    ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest), 0);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    SimOptions options;
+    options.scenario = Scenario::Fixed;
+    Transcript transcript;
+    Simulator simulator(options, ends[0], transcript);
+
+    constexpr std::size_t requests = 200;  // an echo and an answer each, one write a byte
+    const std::vector<std::uint8_t> request(requests, 0x08);
+    ASSERT_EQ(write(ends[1], request.data(), request.size()), static_cast<ssize_t>(requests));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_EQ(simulator.step(std::chrono::milliseconds(5), nullptr), "");
+    }
+    std::vector<std::uint8_t> received;
+    for (int step = 0; step < 2000 && received.size() < 2 * requests; ++step) {
+        ASSERT_EQ(simulator.step(std::chrono::milliseconds(1), nullptr), "");
+        std::uint8_t bytes[512];
+        const ssize_t got = recv(ends[1], bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got > 0) received.insert(received.end(), bytes, bytes + got);
+    }
+    close(ends[0]);
+    close(ends[1]);
+    ASSERT_EQ(received.size(), 2 * requests);
+    EXPECT_EQ(std::count(received.begin(), received.end(), 0x08), std::ptrdiff_t(requests)) << "every echo";
 }
 
 TEST_F(SimulatorTest, LinkSurvivesTheProgramClosingAndReopeningThePort) {
