@@ -69,6 +69,7 @@ void Simulator::attachLine(int lineFd) {
     lineFd_ = lineFd;
     queue_ = SendQueue{};
     outbox_.clear();
+    lineFreeAt_ = SendQueue::Time(0);
 }
 
 void Simulator::note(const std::string& text) {
