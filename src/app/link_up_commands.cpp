@@ -33,17 +33,17 @@ void wakeUp20vNa(Context& ctx) {
 void linkUp20vTurbo(Context& ctx) {
     show(ctx, kInitialisingBox, kInitialisingBox.text);
 
+    // The ECU waits for no box: the whole exchange runs at line speed, and the boxes tell of it afterwards.
     const std::uint32_t echoed = sendAddressByte(ctx.line, ctx.app.lineSettings, ctx.app.portTimeouts);
+    KeywordAnswer answer{};
+    const std::uint32_t received = readKeywordAnswer(ctx.line, ctx.app.portTimeouts, answer);
+    const bool usable = keywordAnswerUsable(answer, received);
+    if (usable) exchangeIdentification(ctx.line, ctx.app.blockState, answer);
+
     char text[64];
     std::snprintf(text, sizeof text, kAddressEchoBox.text, int(echoed));
     show(ctx, kAddressEchoBox, text);
-
-    KeywordAnswer answer{};
-    const std::uint32_t received = readKeywordAnswer(ctx.line, ctx.app.lineSettings, answer);
     std::snprintf(text, sizeof text, kKeywordAnswerBox.text, unsigned(answer[0]), unsigned(answer[1]),
                   unsigned(answer[2]), unsigned(answer[3]), unsigned(answer[4]), unsigned(answer[5]));
     show(ctx, kKeywordAnswerBox, text);
-    if (received < answer.size()) return;
-
-    exchangeIdentification(ctx.line, ctx.app.blockState, answer);
 }

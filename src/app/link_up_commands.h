@@ -8,6 +8,6 @@
 // Wakes a 20V NA ECU; the window title then tells whether the wake-up byte was written ("1 returned").
 void wakeUp20vNa(Context& ctx);
 
-// Addresses a 20V Turbo ECU at 5 baud, shows how many bytes came back and the ECU's six-byte answer, and
-// when the whole answer came, takes the ECU's identification blocks.
+// Addresses a 20V Turbo ECU at 5 baud and, when its keyword answer is usable, takes its identification
+// blocks at once; then shows how many echo bytes came back and the keyword answer, unfilled positions 00.
 void linkUp20vTurbo(Context& ctx);

@@ -9,42 +9,46 @@ void writeByte(SerialLine& line, std::uint8_t byte) {
     line.write(&byte, 1, bytesWritten);
 }
 
-void readByte(SerialLine& line, std::uint8_t& target) {
+// Whether the byte came within the read time-out.
+bool readByte(SerialLine& line, std::uint8_t& target) {
     std::uint32_t bytesRead = 0;
     line.read(&target, 1, bytesRead);
+    return bytesRead == 1;
 }
 
 }  // namespace
 
-void sendByte(SerialLine& line, std::uint8_t outByte, bool awaitAcknowledge) {
+bool sendByte(SerialLine& line, std::uint8_t outByte, bool awaitAcknowledge) {
     std::uint8_t answer = 0;
     writeByte(line, outByte);
-    readByte(line, answer);  // the interface's echo
-    if (awaitAcknowledge) readByte(line, answer);
+    if (!readByte(line, answer)) return false;  // the interface's echo
+    return !awaitAcknowledge || readByte(line, answer);
 }
 
-void receiveByte(SerialLine& line, std::uint8_t& target, bool acknowledge) {
-    readByte(line, target);
-    if (!acknowledge) return;
+bool receiveByte(SerialLine& line, std::uint8_t& target, bool acknowledge) {
+    if (!readByte(line, target)) return false;
+    if (!acknowledge) return true;
     std::uint8_t echo = 0;
     writeByte(line, static_cast<std::uint8_t>(~target));
-    readByte(line, echo);
+    return readByte(line, echo);
 }
 
-void sendBlock(SerialLine& line, BlockState& state, std::uint8_t title, std::uint8_t dataLength) {
+bool sendBlock(SerialLine& line, BlockState& state, std::uint8_t title, std::uint8_t dataLength) {
     dataLength = std::min(dataLength, kMaxSentDataLength);
     std::uint8_t* buffer = state.blockBuffer;
     buffer[0] = static_cast<std::uint8_t>(dataLength + 3);
     buffer[1] = state.blockCounter;
     buffer[2] = title;
-    for (int position = 0; position <= dataLength + 2; ++position) sendByte(line, buffer[position], true);
-    sendByte(line, kBlockEnd, false);
+    for (int position = 0; position <= dataLength + 2; ++position) {
+        if (!sendByte(line, buffer[position], true)) return false;
+    }
+    return sendByte(line, kBlockEnd, false);
 }
 
-void receiveBlock(SerialLine& line, BlockState& state) {
+bool receiveBlock(SerialLine& line, BlockState& state) {
     std::uint8_t* buffer = state.blockBuffer;
     std::fill(buffer, buffer + kBlockBufferSize, 0);
-    receiveByte(line, buffer[0], true);
+    bool whole = receiveByte(line, buffer[0], true);
     const std::size_t length = buffer[0];
     // Bytes beyond the buffer land here, one at a time, and are dropped.
     std::uint8_t excess = 0;
@@ -52,7 +56,10 @@ void receiveBlock(SerialLine& line, BlockState& state) {
         excess = 0;
         return position < kBlockBufferSize ? buffer[position] : excess;
     };
-    for (std::size_t position = 1; position < length; ++position) receiveByte(line, at(position), true);
-    receiveByte(line, at(std::max<std::size_t>(length, 1)), false);
+    for (std::size_t position = 1; whole && position < length; ++position) {
+        whole = receiveByte(line, at(position), true);
+    }
+    if (whole) whole = receiveByte(line, at(std::max<std::size_t>(length, 1)), false);
     state.blockCounter = static_cast<std::uint8_t>(buffer[1] + 1);
+    return whole;
 }

@@ -7,7 +7,9 @@
 // byte but the end byte with its bitwise complement before the next one comes. The interface echoes every
 // byte the program writes; the program reads that echo and drops it.
 //
-// Nothing here reports a failure: a read that times out leaves its byte as it was and the exchange goes on.
+// A read that times out leaves its byte as it was, and the routine stops there and reports it: an ECU that
+// has fallen silent is gone, and waiting on would hold the line for the read time-out once per byte that
+// its length byte announced.
 #pragma once
 
 #include <cstddef>
@@ -30,19 +32,20 @@ struct BlockState {
 };
 
 // Writes `outByte`, reads its echo, and when `awaitAcknowledge` reads one more byte, the ECU's complement
-// (not compared with anything).
-void sendByte(SerialLine& line, std::uint8_t outByte, bool awaitAcknowledge);
+// (not compared with anything). Returns false when a read got nothing.
+bool sendByte(SerialLine& line, std::uint8_t outByte, bool awaitAcknowledge);
 
-// Reads one byte into `target`; when `acknowledge`, writes the complement of what `target` now holds and
-// reads its echo.
-void receiveByte(SerialLine& line, std::uint8_t& target, bool acknowledge);
+// Reads one byte into `target`; when `acknowledge` and the byte came, writes its complement and reads the
+// echo. Returns false when a read got nothing.
+bool receiveByte(SerialLine& line, std::uint8_t& target, bool acknowledge);
 
 // Sends one block whose data the caller has put into blockBuffer from position 3; a `dataLength` above
-// kMaxSentDataLength is cut to it. Leaves blockCounter as it is.
-void sendBlock(SerialLine& line, BlockState& state, std::uint8_t title, std::uint8_t dataLength);
+// kMaxSentDataLength is cut to it. Leaves blockCounter as it is. Stops after the first byte whose echo or
+// complement does not come, and then returns false.
+bool sendBlock(SerialLine& line, BlockState& state, std::uint8_t title, std::uint8_t dataLength);
 
 // Receives one block into blockBuffer, cleared first, and sets blockCounter one past the block's counter.
-// A block that never comes reads as length 0, whose end byte is then the next byte read. A length above 15
-// does not fit: the bytes beyond the buffer are still read and answered, so both sides stay in step, and
-// are dropped.
-void receiveBlock(SerialLine& line, BlockState& state);
+// A length above 15 does not fit: the bytes beyond the buffer are still read and answered, so both sides
+// stay in step, and are dropped. The first byte that does not come ends the block unanswered: returns
+// false, the buffer zero from there on.
+bool receiveBlock(SerialLine& line, BlockState& state);

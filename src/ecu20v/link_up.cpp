@@ -12,6 +12,11 @@ bool applyBaudRate(SerialLine& line, LineSettings& settings, std::uint32_t baudR
     return line.setCommState(settings);
 }
 
+void setReadTimeout(SerialLine& line, PortTimeouts& timeouts, std::uint32_t milliseconds) {
+    timeouts.ReadTotalTimeoutConstant = milliseconds;
+    line.setCommTimeouts(timeouts);
+}
+
 }  // namespace
 
 bool sendWakeUpByte(SerialLine& line, LineSettings& settings) {
@@ -32,42 +37,52 @@ void readWakeUpAnswer(SerialLine& line, LineSettings& settings) {
 
 std::uint32_t sendAddressByte(SerialLine& line, LineSettings& settings, PortTimeouts& timeouts) {
     const bool fiveBaud = applyBaudRate(line, settings, kAddressBaudRate);
-
     line.getCommTimeouts(timeouts);
-    timeouts.ReadTotalTimeoutConstant = kLinkReadTimeoutMs;
-    line.setCommTimeouts(timeouts);
 
+    std::uint32_t bytesRead = 0;
     if (fiveBaud) {
+        setReadTimeout(line, timeouts, kAddressEchoWaitMs);
         std::uint32_t bytesWritten = 0;
         line.write(&kEcuAddress, 1, bytesWritten);
+        std::uint8_t echo = 0;
+        line.read(&echo, 1, bytesRead);
     } else {
         sendByteByBreak(line, kEcuAddress);
+        line.purgeReceive();
     }
-    line.sleepMs(kSettleMs);
-
-    std::uint8_t echo = 0;
-    std::uint32_t bytesRead = 0;
-    line.read(&echo, 1, bytesRead);
+    applyBaudRate(line, settings, kLinkBaudRate);
+    setReadTimeout(line, timeouts, kLinkReadTimeoutMs);
     return bytesRead;
 }
 
-std::uint32_t readKeywordAnswer(SerialLine& line, LineSettings& settings, KeywordAnswer& answer) {
-    applyBaudRate(line, settings, kLinkBaudRate);
+std::uint32_t readKeywordAnswer(SerialLine& line, PortTimeouts& timeouts, KeywordAnswer& answer) {
     answer.fill(0);
-    std::uint32_t bytesRead = 0;
-    line.read(answer.data(), std::uint32_t(answer.size()), bytesRead);
-    return bytesRead;
+    std::uint32_t received = 0;
+    line.read(answer.data(), kKeywordMinimum, received);
+    if (received < kKeywordMinimum) return received;
+
+    setReadTimeout(line, timeouts, kKeyByteGapMs);
+    for (std::uint32_t more = 1; received < answer.size() && more == 1; received += more) {
+        more = 0;
+        line.read(&answer[received], 1, more);
+    }
+    setReadTimeout(line, timeouts, kLinkReadTimeoutMs);
+    return received;
+}
+
+bool keywordAnswerUsable(const KeywordAnswer& answer, std::uint32_t received) {
+    return received >= kKeywordMinimum && answer[0] == kSyncByte;
 }
 
 void exchangeIdentification(SerialLine& line, BlockState& state, const KeywordAnswer& answer) {
-    sendByte(line, static_cast<std::uint8_t>(~answer[2]), false);
     state.blockCounter = 0;
+    if (!sendByte(line, static_cast<std::uint8_t>(~answer[2]), false)) return;
     std::uint8_t idCount = 0;
     for (int acknowledged = 0; idCount < kIdentificationBytes && acknowledged < kMaxAcknowledgedBlocks;
          ++acknowledged) {
-        receiveBlock(line, state);
+        if (!receiveBlock(line, state)) return;
         idCount = static_cast<std::uint8_t>(idCount + state.blockBuffer[0] - 3);
-        sendBlock(line, state, kAcknowledgeTitle, 0);
+        if (!sendBlock(line, state, kAcknowledgeTitle, 0)) return;
     }
     receiveBlock(line, state);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "qt/baud_rate_readback_qt.h"
 #include "qt/port_claim_linux.h"
 #include "qt/serial_device_linux.h"
 
@@ -115,12 +116,17 @@ bool QtSerialLine::getCommState(LineSettings& s) {
 }
 
 bool QtSerialLine::applyFraming(const LineSettings& s) {
-    return settled(port_.setBaudRate(qint32(s.BaudRate))) &&
+    return settled(port_.setBaudRate(qint32(s.BaudRate)) && rateTaken(s.BaudRate)) &&
            settled(s.ByteSize >= 5 && s.ByteSize <= 8 &&
                    port_.setDataBits(QSerialPort::DataBits(s.ByteSize))) &&
            settled(s.Parity < std::size(kParities) && port_.setParity(kParities[s.Parity])) &&
            settled(s.StopBits < std::size(kStopBits) && port_.setStopBits(kStopBits[s.StopBits])) &&
            settled(port_.setFlowControl(flowControlOf(s)));
+}
+
+bool QtSerialLine::rateTaken(std::uint32_t baudRate) {
+    const std::optional<std::uint32_t> applied = appliedBaudRate(int(port_.handle()));
+    return !applied || *applied == baudRate;
 }
 
 bool QtSerialLine::setCommState(const LineSettings& s) {

@@ -1,8 +1,8 @@
 // The serial line over a QSerialPort, synchronous: every call returns once its work is done or its time is
 // up, and none dispatches window events. The record fields the port has no notion of (the XON/XOFF limits
 // and characters, the error and event characters) keep what was last applied. setCommState takes the rate,
-// framing and flow control all or nothing; a refused DTR or RTS (a pseudo-terminal has neither) does not
-// count as a refusal.
+// framing and flow control all or nothing, a rate the driver replaced with another counting as refused; a
+// refused DTR or RTS (a pseudo-terminal has neither) does not count as a refusal.
 //
 // Time-outs: a read waits at most ReadTotalTimeoutConstant + ReadTotalTimeoutMultiplier x count ms; a total
 // of 0 returns at once with whatever has arrived, so no read is ever unbounded. ReadIntervalTimeout is kept
@@ -56,6 +56,9 @@ class QtSerialLine : public SerialLine {
     bool settled(bool ok);
     // The rate, the framing and the flow control; false at the first the port refuses.
     bool applyFraming(const LineSettings& s);
+    // Whether the driver runs the rate it was asked for, as far as the system can tell: a driver that
+    // substitutes another rate counts as refusing this one.
+    bool rateTaken(std::uint32_t baudRate);
 
     QSerialPort port_;
     LineSettings settings_;

@@ -14,6 +14,7 @@
 #include "ecu16v/rev_counter_sequence.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
+#include "fakes/test_context.h"
 #include "fuzz_check.h"
 #include "fuzzed_serial_line.h"
 #include "res/resource_ids.h"
@@ -71,14 +72,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    AppState app;
+    BasicTestContext<FuzzedSerialLine> test(input);
+    auto& [app, line, window, devices, lamp, ctx] = test;
     app.engineType = input.PickValueInArray(kEngineTypes);
     const int commands = input.ConsumeIntegralInRange(1, kMaxCommands);
-    FuzzedSerialLine line(input);
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
 
     for (int i = 0; i < commands; ++i) {
         const int command = input.PickValueInArray(kDiagnosticCommands);

@@ -11,6 +11,7 @@
 #include "ecu20v/link_up.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
+#include "fakes/test_context.h"
 #include "fuzz_check.h"
 #include "fuzzed_serial_line.h"
 
@@ -38,12 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const int commands = input.ConsumeIntegralInRange(1, kMaxCommands);
-    FuzzedSerialLine line(input);
-    AppState app;
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
+    BasicTestContext<FuzzedSerialLine> test(input);
+    auto& [app, line, window, devices, lamp, ctx] = test;
     app.dataLog.logFile = std::fopen("/dev/null", "w");
     app.dataLog.loggingOn = 1;
 

@@ -13,6 +13,7 @@
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
+#include "fakes/test_context.h"
 #include "fuzz_check.h"
 #include "serial/port_name.h"
 
@@ -79,12 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same text picked in the port list.
-    AppState app;
-    ScriptedSerialLine line;
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
+    TestContext test;
+    auto& [app, line, window, devices, lamp, ctx] = test;
     window.portEntries = {"Select serial port", text};
     window.selectedEntry = 1;
     selectPort(ctx);

@@ -1,7 +1,7 @@
 // 20V blocks received over a line that answers the fuzzer's bytes or times out, length bytes past the
-// block buffer included: nothing may crash or run past the buffer, every byte but the end byte is answered
-// with its complement, what the block does not fill stays cleared, and the counter moves one past the
-// block's own.
+// block buffer included: nothing may crash or run past the buffer, every byte that came but the end byte is
+// answered with its complement, what the block does not fill stays cleared, and the counter moves one past
+// the block's own.
 #include <algorithm>
 #include <cstdint>
 
@@ -23,12 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int block = 0; block < blocks; ++block) {
         line.written.clear();
-        receiveBlock(line, state);
+        const bool whole = receiveBlock(line, state);
         const std::uint8_t* buffer = state.blockBuffer;
         const std::size_t length = buffer[0];
-        // One complement for the length byte and for each byte after it but the end byte.
-        FUZZ_CHECK(line.written.size() == std::max<std::size_t>(length, 1));
-        for (std::size_t i = 0; i < std::min(length, kBlockBufferSize); ++i) {
+        // One complement for the length byte and for each byte after it but the end byte; a block that the
+        // ECU's silence cut short has fewer, each for a byte that came.
+        const std::size_t answers = std::max<std::size_t>(length, 1);
+        FUZZ_CHECK(whole ? line.written.size() == answers : line.written.size() <= answers);
+        for (std::size_t i = 0; i < std::min(line.written.size(), kBlockBufferSize); ++i) {
             FUZZ_CHECK(line.written[i] == std::uint8_t(~buffer[i]));
         }
         // The end byte lands at position length (1 for length 0); nothing lies beyond it.

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
+#include "fakes/test_context.h"
 #include "fuzz_check.h"
 #include "fuzzed_serial_line.h"
 
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    AppState app;
+    BasicTestContext<FuzzedSerialLine> test(input);
+    auto& [app, line, window, devices, lamp, ctx] = test;
     app.engineType =
         input.PickValueInArray({Engine16vNa, Engine16vTurbo, Engine20vNa, Engine20vTurbo, EngineNone});
     const int ticks = input.ConsumeIntegralInRange(1, kMaxTicks);
@@ -70,11 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         app.dataLog.logFile = open_memstream(&log.text, &log.size);
         app.dataLog.loggingOn = 1;
     }
-    FuzzedSerialLine line(input);
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
 
     for (int tick = 0; tick < ticks; ++tick) {
         onTimer(ctx);

@@ -10,17 +10,11 @@
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
+#include "fakes/test_context.h"
 
 namespace {
 
-struct Shell {
-    AppState app;
-    ScriptedSerialLine line;
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
-
+struct Shell : TestContext {
     Shell() { devices.devices = {{DeviceEntry::Found, "Communications Port (COM1)"}}; }
 };
 

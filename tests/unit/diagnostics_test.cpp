@@ -18,6 +18,7 @@
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
+#include "fakes/test_context.h"
 #include "serial/line_setup.h"
 
 namespace {
@@ -38,14 +39,7 @@ class EngineWatchingWindow : public FakeWindowServices {
     const AppState& app_;
 };
 
-struct DiagnosticsTest : ::testing::Test {
-    AppState app;
-    ScriptedSerialLine line;
-    EngineWatchingWindow window{app};
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
-
+struct DiagnosticsTest : ::testing::Test, BasicTestContext<ScriptedSerialLine, EngineWatchingWindow> {
     void openLine() {
         std::strcpy(app.portPath, "\\\\.\\COM1");
         openPort(ctx, 7680);
@@ -411,12 +405,8 @@ std::optional<std::uint64_t> requestAnsweredAt(const ScriptedSerialLine& line) {
 TEST(RevCounterTest, EachPathShowsItsBoxWithPollingSuspendedAndPutsEngineTypeBack) {
     for (const RevCase& c : kRevCases) {
         SCOPED_TRACE(c.name);
-        AppState app;
-        ScriptedSerialLine line;
-        EngineWatchingWindow window{app};
-        FakeDeviceList devices;
-        ActivityLamp lamp{window};
-        Context ctx{app, line, window, devices, lamp};
+        BasicTestContext<ScriptedSerialLine, EngineWatchingWindow> test;
+        auto& [app, line, window, devices, lamp, ctx] = test;
         if (c.portOpen) {
             std::strcpy(app.portPath, "\\\\.\\COM1");
             openPort(ctx, 7680);
@@ -492,12 +482,8 @@ class PortLostAfterRequest : public ScriptedSerialLine {
 };
 
 TEST(RevCounterTest, APortLostDuringTheWaitEndsItAtOnceWithNoResult) {
-    AppState app;
-    PortLostAfterRequest line;
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
+    BasicTestContext<PortLostAfterRequest> test;
+    auto& [app, line, window, devices, lamp, ctx] = test;
     std::strcpy(app.portPath, "\\\\.\\COM1");
     openPort(ctx, 7680);
     line.answers[0x01] = line.answers[0x02] = 0;

@@ -18,6 +18,7 @@
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
+#include "fakes/test_context.h"
 
 namespace {
 
@@ -151,14 +152,7 @@ const KeptRegister kKeptRegisters[] = {
     {17, [](AppState& a) -> std::uint8_t& { return a.faultBytes.fault3; }},
 };
 
-struct LiveDataTest : ::testing::Test {
-    AppState app;
-    ScriptedSerialLine line;
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
-
+struct LiveDataTest : ::testing::Test, TestContext {
     void openLine() {
         std::strcpy(app.portPath, "\\\\.\\COM1");
         openPort(ctx, 7680);

@@ -1,6 +1,7 @@
 // The 20V ECU link: the block layer on the wire, the link-up steps, and the two commands with their boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_ecu20v.h"
 #include "fakes/scripted_serial_line.h"
+#include "fakes/test_context.h"
 #include "serial/register_exchange.h"
 
 namespace {
@@ -72,6 +74,7 @@ struct WireCase {
     std::uint8_t counterAfter;
     Bytes buffer;
     std::uint64_t waitedMs;  // read time-outs run out
+    bool whole = true;       // what the routine reports: every byte came
 };
 
 const Bytes kFullBlock = dataBlock(0x0F, 0x01, 12);
@@ -98,15 +101,16 @@ const WireCase kWireCases[] = {
      0,
      asBuffer({0x03, 0xFF, 0x09, 0x03}),
      0},
-    {"a block that never comes reads as length 0",
+    {"a block that never comes ends after its length byte's one time-out",
      Action::Receive,
      7,
      {},
-     {0xFF},
-     1,
+     {},
+     0,
      1,
      asBuffer({}),
-     2 * kOpenReadTimeoutMs},
+     kOpenReadTimeoutMs,
+     false},
     {"length 0x14: the excess is answered and dropped", Action::Receive, 0, kLongBlock,
      complementsOf(kLongBlock, 20), 41, 2, asBuffer(kLongBlock), 0},
 };
@@ -124,7 +128,7 @@ TEST(BlockLayer, WireLevelCases) {
 
         if (c.action == Action::SendAcknowledge) {
             for (int b = 0; b < 256; ++b) line.answers[b] = std::uint8_t(~b);
-            sendBlock(line, state, kAcknowledgeTitle, 0);
+            EXPECT_EQ(sendBlock(line, state, kAcknowledgeTitle, 0), c.whole);
             // The data positions are the caller's, left as they were.
             Bytes expected = c.buffer;
             for (std::size_t i = 3; i < expected.size(); ++i) expected[i] = 0xEE;
@@ -135,7 +139,7 @@ TEST(BlockLayer, WireLevelCases) {
             } else {
                 ecuSendsBlock(line, c.ecuBlock);
             }
-            receiveBlock(line, state);
+            EXPECT_EQ(receiveBlock(line, state), c.whole);
             EXPECT_EQ(bufferOf(state), c.buffer);
         }
         EXPECT_EQ(line.bytesSent(LineDirection::ToEcu), c.written);
@@ -163,13 +167,7 @@ TEST(BlockLayer, ReceivedEndByteIsNotAnswered) {
 
 // --- The link-up steps ---
 
-struct LinkUpTest : ::testing::Test {
-    AppState app;
-    ScriptedSerialLine line;
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
+struct LinkUpTest : ::testing::Test, TestContext {
     ScriptedEcu20v ecu;
 
     LinkUpTest() {
@@ -238,31 +236,99 @@ TEST_F(LinkUpTest, TurboTakesThreeBlocksOfTwelveAcknowledgedAndAFourthLeftUnackn
     EXPECT_FALSE(line.dtrRaised);
 }
 
-TEST_F(LinkUpTest, TurboWaitsTwoSecondsAfterTheAddressByteWithReadsBoundedByTwoSeconds) {
-    line.silent = true;
-    std::vector<std::string> events;
-    line.events = &events;
+// One log of box and line events: the whole exchange, from the address byte to the last block, runs
+// before the boxes that tell of it, with no pause but the address byte's own two seconds.
+TEST_F(LinkUpTest, TheWholeExchangeRunsAtLineSpeedBeforeTheBoxes) {
+    ecu.keywordAnswer = {0x55, 0x01, 0x8A};
+    ecu.blocks = {dataBlock(0x0F, 0x01, 12), dataBlock(0x0F, 0x03, 12), dataBlock(0x0F, 0x05, 12),
+                  dataBlock(0x03, 0x07, 0)};
+    line.events = &window.events;
     runCommand(ctx, 40005);
-    // The echo comes; the keyword answer never does: the six-byte read waits out the raised time-out.
-    EXPECT_EQ(events, (std::vector<std::string>{"setup:64,64", "write:10", "sleep:2000", "read",
-                                                "setup:64,64", "read"}));
-    EXPECT_EQ(line.nowMs, kSettleMs + kLinkReadTimeoutMs);
-    EXPECT_EQ(window.boxes.back().text, "Engine ID code: 00 00 00 00 00 00");
-    EXPECT_EQ(line.bytesSent(LineDirection::ToEcu), Bytes{kEcuAddress}) << "fewer than six bytes: it stops";
+
+    const std::vector<std::string>& events = window.events;
+    const auto box = [&](const char* caption) {
+        return std::find(events.begin(), events.end(), std::string("box:") + caption) - events.begin();
+    };
+    const auto firstWrite = std::find(events.begin(), events.end(), "write:10") - events.begin();
+    const auto lastRead = std::find(events.rbegin(), events.rend(), "read").base() - events.begin();
+    EXPECT_LT(box("20v/vt"), firstWrite);
+    EXPECT_EQ(box("5 baud rx"), lastRead);
+    EXPECT_EQ(box("ID response"), lastRead + 1);
+    EXPECT_EQ(events.size(), std::size_t(lastRead + 2));
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& e) { return e.rfind("sleep", 0) == 0; }),
+              0);
+    EXPECT_EQ(window.boxes.back().text, "Engine ID code: 55 01 8a 00 00 00");
+
+    // 4800 baud as soon as the echo came: the ECU's answer is read at the link's rate.
+    for (const LineByte& b : line.transcript) {
+        if (b.direction == LineDirection::FromEcu && b.value != kEcuAddress) {
+            EXPECT_EQ(b.baudRate, kLinkBaudRate);
+        }
+    }
+    // The echo two seconds after the address byte; the complement of the last key byte once the gap
+    // after it has passed with no further byte.
+    const auto at = [&](LineDirection direction, std::uint8_t value) {
+        return std::find_if(line.transcript.begin(), line.transcript.end(),
+                            [&](const LineByte& b) { return b.direction == direction && b.value == value; })
+            ->atMs;
+    };
+    EXPECT_EQ(at(LineDirection::FromEcu, kEcuAddress), 10 * 1000 / kAddressBaudRate);
+    EXPECT_EQ(at(LineDirection::ToEcu, 0x75) - at(LineDirection::FromEcu, 0x8A), kKeyByteGapMs);
+    EXPECT_EQ(ecu.programBlocks,
+              (std::vector<Bytes>{acknowledgeBlock(2), acknowledgeBlock(4), acknowledgeBlock(6)}));
 }
 
-TEST_F(LinkUpTest, ShortKeywordAnswerShowsZerosForTheBytesThatNeverCameAndStops) {
-    ecu.keywordAnswer = {0x55, 0x01, 0x8A};
-    ecu.blocks = ScriptedEcu20v::identificationBlocks(4);
+TEST_F(LinkUpTest, TurboWithASilentEcuWaitsForTheEchoThenOneReadTimeOut) {
+    line.silent = true;
+    line.events = &window.events;
     runCommand(ctx, 40005);
-    EXPECT_EQ(window.boxes.back().text, "Engine ID code: 55 01 8a 00 00 00");
-    EXPECT_TRUE(ecu.keywordComplements.empty());
+    // The echo comes when the address byte's ten bits have gone out; the keyword answer never does.
+    EXPECT_EQ(window.events,
+              (std::vector<std::string>{"title:Tarvik EMU Monitor V0.3 - 20V Turbo", "box:20v/vt",
+                                        "setup:64,64", "write:10", "read", "setup:64,64", "read",
+                                        "box:5 baud rx", "box:ID response"}));
+    EXPECT_EQ(line.nowMs, 10 * 1000 / kAddressBaudRate + kLinkReadTimeoutMs);
+    EXPECT_EQ(window.boxes[1].text, "got 1 chars");
+    EXPECT_EQ(window.boxes.back().text, "Engine ID code: 00 00 00 00 00 00");
+    EXPECT_EQ(line.bytesSent(LineDirection::ToEcu), Bytes{kEcuAddress}) << "no answer: it stops";
+}
 
-    // The step itself clears what the buffer held before.
+struct KeywordCase {
+    const char* name;
+    Bytes keywordAnswer;
+    const char* shown;
+    bool answered;  // the complement goes out and the blocks follow
+};
+
+const KeywordCase kKeywordCases[] = {
+    {"three bytes, the common ECU", {0x55, 0x01, 0x8A}, "55 01 8a 00 00 00", true},
+    {"six bytes", {0x55, 0x01, 0x8A, 0xC3, 0x2E, 0xF0}, "55 01 8a c3 2e f0", true},
+    {"four bytes", {0x55, 0x01, 0x8A, 0xC3}, "55 01 8a c3 00 00", true},
+    {"two bytes", {0x55, 0x01}, "55 01 00 00 00 00", false},
+    {"no sync byte first", {0x54, 0x01, 0x8A}, "54 01 8a 00 00 00", false},
+};
+
+TEST_F(LinkUpTest, KeywordAnswersOfEachShape) {
+    for (const KeywordCase& c : kKeywordCases) {
+        SCOPED_TRACE(c.name);
+        ScriptedEcu20v fresh;
+        fresh.keywordAnswer = c.keywordAnswer;
+        fresh.blocks = ScriptedEcu20v::identificationBlocks(4);
+        fresh.attachTo(line);
+        window.boxes.clear();
+        runCommand(ctx, 40005);
+        EXPECT_EQ(window.boxes.back().text, std::string("Engine ID code: ") + c.shown);
+        EXPECT_EQ(fresh.keywordComplements, c.answered ? Bytes{0x75} : Bytes{});
+        EXPECT_EQ(fresh.programBlocks.size(), c.answered ? 3u : 0u);
+    }
+}
+
+TEST_F(LinkUpTest, ReadKeywordAnswerClearsWhatTheBufferHeldBefore) {
     KeywordAnswer answer;
     answer.fill(0xAB);
     line.receiveStale({0x11, 0x22});
-    EXPECT_EQ(readKeywordAnswer(line, app.lineSettings, answer), 2u);
+    EXPECT_EQ(readKeywordAnswer(line, app.portTimeouts, answer), 2u);
     EXPECT_EQ(answer, (KeywordAnswer{0x11, 0x22, 0, 0, 0, 0}));
 }
 
@@ -273,13 +339,41 @@ TEST_F(LinkUpTest, BlockWithLengthBelowThreeWrapsTheCountAndEndsTheLoop) {
     EXPECT_EQ(bufferOf(app.blockState), ecu.blocks[1]) << "one more block, unacknowledged";
 }
 
-TEST_F(LinkUpTest, SilentEcuDuringTheBlockLoopEndsItAfterOnePass) {
-    ecu.blocks = {};  // the keyword answer comes, then nothing
-    runCommand(ctx, 40005);
-    // The length never comes: its complement 0xFF, then the acknowledge block with counter 1.
-    EXPECT_EQ(ecu.keywordComplements, Bytes{0x75});
-    const Bytes written = line.bytesSent(LineDirection::ToEcu);
-    EXPECT_EQ(written, (Bytes{kEcuAddress, 0x75, 0xFF, 0x03, 0x01, 0x09, 0x03, 0xFF}));
+// The first read of the identification exchange that gets nothing ends it, whatever was announced: the
+// window answers again after one read time-out.
+struct SilenceCase {
+    const char* name;
+    std::vector<Bytes> blocks;  // what the ECU sends before it falls silent
+    Bytes writtenAfterComplement;
+};
+
+const SilenceCase kSilenceCases[] = {
+    {"silent after the keyword answer", {}, {}},
+    {"a stray length byte 0xFF, then silence", {{0xFF}}, {0x00}},
+    {"silent in the middle of the first block", {{0x0F, 0x01, 0xF6}}, {0xF0, 0xFE, 0x09}},
+    {"silent after the first block", {dataBlock(0x0F, 0x01, 12)}, {}},
+};
+
+TEST_F(LinkUpTest, AnEcuFallingSilentEndsTheExchangeAfterOneReadTimeOut) {
+    for (const SilenceCase& c : kSilenceCases) {
+        SCOPED_TRACE(c.name);
+        ScriptedEcu20v fresh;
+        fresh.blocks = c.blocks;
+        fresh.attachTo(line);
+        line.transcript.clear();
+        runCommand(ctx, 40005);
+        Bytes expected{kEcuAddress, 0x75};
+        if (c.name == kSilenceCases[3].name) {
+            const Bytes answers = complementsOf(c.blocks[0], 15);
+            expected.insert(expected.end(), answers.begin(), answers.end());
+            expected.insert(expected.end(), 0x03);  // the acknowledge block's length, then nothing comes
+        }
+        expected.insert(expected.end(), c.writtenAfterComplement.begin(), c.writtenAfterComplement.end());
+        EXPECT_EQ(line.bytesSent(LineDirection::ToEcu), expected);
+        const std::uint64_t lastByteMs = line.transcript.back().atMs;
+        EXPECT_LE(line.nowMs - lastByteMs, kLinkReadTimeoutMs);
+        EXPECT_EQ(window.boxes.size() % 3, 0u);
+    }
 }
 
 TEST_F(LinkUpTest, EcuSendingOnlyBlocksWithoutDataIsAcknowledgedAtMostThirtyTimes) {
@@ -330,11 +424,10 @@ TEST_F(LinkUpTest, AddressByteGoesOutByBreakWhenTheDriverRefusesFiveBaud) {
         expectedEvents.push_back(expectedLow[bit] ? "break:on" : "break:off");
         expectedEvents.push_back("sleep:200");
     }
-    // The two-second pause follows the stop bit; then the read for the echo and the keyword answer.
-    expectedEvents.insert(expectedEvents.end(), {"sleep:2000", "read", "setup:64,64", "read"});
+    // What the interface made of the break is dropped; then at once 4800 baud and the keyword answer.
+    expectedEvents.insert(expectedEvents.end(), {"purge", "setup:64,64", "read"});
     EXPECT_EQ(events, expectedEvents);
     EXPECT_TRUE(line.bytesSent(LineDirection::ToEcu).empty()) << "no byte is written for the address";
-    // The read time-out was raised before the bits went out.
     EXPECT_EQ(line.appliedTimeouts.back().ReadTotalTimeoutConstant, kLinkReadTimeoutMs);
     EXPECT_EQ(window.boxes[1].text, "got 0 chars");
     EXPECT_EQ(line.driverSettings.BaudRate, kLinkBaudRate) << "4800 baud for the answer as ever";

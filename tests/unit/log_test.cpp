@@ -19,6 +19,7 @@
 #include "fakes/fake_window_services.h"
 #include "fakes/recording_canvas.h"
 #include "fakes/scripted_serial_line.h"
+#include "fakes/test_context.h"
 #include "log/data_log.h"
 #include "log/log_line.h"
 #include "res/resource_ids.h"
@@ -136,15 +137,8 @@ TEST(LogText, TheLargestValuesFitTheLine) {
 // --- Switching the log on and off, against real files ---
 
 // Each test runs in a directory of its own, where the log file lands.
-class LogFileTest : public ::testing::Test {
+class LogFileTest : public ::testing::Test, protected TestContext {
   protected:
-    AppState app;
-    ScriptedSerialLine line;
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
-
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "log_test.XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

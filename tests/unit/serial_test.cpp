@@ -14,6 +14,7 @@
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
+#include "fakes/test_context.h"
 #include "serial/port_name.h"
 #include "serial/register_exchange.h"
 
@@ -27,14 +28,7 @@ constexpr const char* kPortErrorCaption = "Tarvik ECU monitor - Port Error";
 constexpr const char* kOpenFailureText =
     "There's an issue with the serial port; I can't find it!\nI'm going to have to shut down now.";
 
-struct SerialLinkTest : ::testing::Test {
-    AppState app;
-    ScriptedSerialLine line;
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
-
+struct SerialLinkTest : ::testing::Test, TestContext {
     SerialLinkTest() { app.baudRate = 7680; }
 
     void showEntries(std::vector<std::string> entries, int selected) {

@@ -11,6 +11,7 @@
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
+#include "fakes/test_context.h"
 #include "res/resource_ids.h"
 
 namespace {
@@ -95,14 +96,7 @@ TEST(StartOptions, RefusesADevicePathTheProgramCannotHold) {
     EXPECT_NE(error.find("too long"), std::string::npos);
 }
 
-struct StartedShell : ::testing::Test {
-    AppState app;
-    ScriptedSerialLine line;
-    FakeWindowServices window;
-    FakeDeviceList devices;
-    ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
-
+struct StartedShell : ::testing::Test, TestContext {
     StartedShell() {
         devices.devices = {{DeviceEntry::Found, "Communications Port (COM1)"},
                            {DeviceEntry::Found, "Communications Port (COM7)"}};

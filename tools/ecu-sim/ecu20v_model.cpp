@@ -10,6 +10,7 @@ namespace {
 const std::string kIdentification[] = {"ECU-SIM 20V ", "TURBO ENGINE", "CODING 00001", "SHOP 00000  "};
 const std::string kIdentificationLongFirst[] = {"ECU-SIM 20V TURBO", "TURBO ENGINE", "CODING 00001",
                                                 "SHOP 00000  "};
+constexpr std::uint8_t kKeywordComplement = static_cast<std::uint8_t>(~kKeywordAnswer[2]);
 
 std::uint8_t complement(std::uint8_t byte) {
     return static_cast<std::uint8_t>(~byte);
@@ -21,6 +22,10 @@ std::string hex(std::uint8_t byte) {
     return text;
 }
 
+std::string ms(std::uint64_t value) {
+    return std::to_string(value) + " ms";
+}
+
 }  // namespace
 
 std::span<const std::string> identificationTexts(Link20vFault fault) {
@@ -28,16 +33,24 @@ std::span<const std::string> identificationTexts(Link20vFault fault) {
     return kIdentification;
 }
 
-Ecu20vModel::Ecu20vModel(Engine engine, Link20vFault fault) : engine_(engine), fault_(fault) {}
+Ecu20vModel::Ecu20vModel(Engine engine, Link20vFault fault, EcuTiming timing)
+    : engine_(engine), fault_(fault), timing_(timing) {}
+
+std::uint32_t Ecu20vModel::listeningRate() const {
+    return engine_ == Engine::Ecu20vTurbo && state_ == State::Idle ? kAddressRate : kLinkRate;
+}
+
+std::optional<std::uint64_t> Ecu20vModel::deadline() const {
+    if (state_ == State::Idle) return std::nullopt;
+    return windowOpensMs_ + windowMs_;
+}
 
 Step20v Ecu20vModel::receive(std::uint8_t byte, std::uint64_t nowMs) {
     Step20v step;
     nowMs_ = nowMs;
-    const bool midExchange = state_ == State::AwaitByteComplement || state_ == State::AwaitProgramBlock;
-    const std::uint64_t silenceMs = nowMs - std::min(nowMs, lastActivityMs_);
-    emit(step, 0, byte);  // the cable's echo
-    if (midExchange && silenceMs > kLinkTimeoutMs) {
-        dropLink("nothing from the program for " + std::to_string(silenceMs) + " ms", step);
+    if (state_ != State::Idle && nowMs_ < windowOpensMs_) {
+        addNote(step, "byte " + hex(byte) + " came while the ECU was sending: not taken");
+        return step;
     }
     switch (state_) {
         case State::Idle:
@@ -49,8 +62,27 @@ Step20v Ecu20vModel::receive(std::uint8_t byte, std::uint64_t nowMs) {
         case State::AwaitByteComplement:
             receiveByteComplement(byte, step);
             break;
-        case State::AwaitProgramBlock:
-            receiveProgramBlockByte(byte, step);
+        case State::AwaitProgramByte:
+            receiveProgramByte(byte, step);
+            break;
+    }
+    return step;
+}
+
+Step20v Ecu20vModel::expire(std::uint64_t nowMs) {
+    Step20v step;
+    nowMs_ = nowMs;
+    switch (state_) {
+        case State::Idle:
+            break;
+        case State::AwaitKeywordComplement:
+            giveUp("no keyword complement within " + ms(windowMs_), step);
+            break;
+        case State::AwaitByteComplement:
+            giveUp("no complement of " + hex(block_[sendPosition_]) + " within " + ms(windowMs_), step);
+            break;
+        case State::AwaitProgramByte:
+            giveUp("nothing from the program for " + ms(windowMs_), step);
             break;
     }
     return step;
@@ -62,28 +94,40 @@ void Ecu20vModel::receiveIdle(std::uint8_t byte, Step20v& step) {
         for (std::size_t i = 0; i < kWakeUpAnswer.size(); ++i) {
             emit(step, kByteGapMs * std::uint32_t(i + 1), kWakeUpAnswer[i]);
         }
-        step.note += "wake-up byte 33 answered";
+        addNote(step, "wake-up byte 33 answered");
     } else if (engine_ == Engine::Ecu20vTurbo && byte == kAddressByte) {
-        const std::size_t count =
-            fault_ == Link20vFault::ShortAnswer ? kShortAnswerLength : kKeywordAnswer.size();
-        std::string sent;
-        for (std::size_t i = 0; i < count; ++i) {
-            emit(step, kKeywordDelayMs + kByteGapMs * std::uint32_t(i), kKeywordAnswer[i]);
-            sent += " " + hex(kKeywordAnswer[i]);
+        // The byte began kAddressByteMs before its stop bit ended; the line must have been idle for the
+        // guard before it.
+        if (quietSinceMs_ && nowMs_ < *quietSinceMs_ + kAddressGuardMs + kAddressByteMs) {
+            addNote(step, "address byte 10 within the " + ms(kAddressGuardMs) + " guard: not taken");
+            return;
         }
-        step.note += "address byte 10 answered:" + sent;
-        state_ = State::AwaitKeywordComplement;
+        keywordRepeats_ = 0;
+        sendKeyword(kSyncDelayMs, step);
     }
 }
 
+void Ecu20vModel::sendKeyword(std::uint32_t delayMs, Step20v& step) {
+    std::size_t count = timing_.keyword == KeywordShape::SixBytes ? kKeywordAnswer.size() : 3;
+    if (fault_ == Link20vFault::ShortAnswer) count = kShortAnswerLength;
+    std::string sent;
+    for (std::size_t i = 0; i < count; ++i) {
+        emit(step, delayMs + kKeyByteGapMs * std::uint32_t(i), kKeywordAnswer[i]);
+        sent += " " + hex(kKeywordAnswer[i]);
+    }
+    if (keywordRepeats_ == 0) addNote(step, "address byte 10 answered:" + sent);
+    await(State::AwaitKeywordComplement, timing_.answerWindowMs);
+}
+
 void Ecu20vModel::receiveKeywordComplement(std::uint8_t byte, Step20v& step) {
-    const std::uint8_t expected = complement(kKeywordAnswer[2]);
-    if (byte != expected) {
-        dropLink("keyword complement " + hex(byte) + ", expected " + hex(expected), step);
-        receiveIdle(byte, step);  // a new address byte starts a new link
+    const std::string took = " in " + ms(tookMs());
+    if (byte != kKeywordComplement || !inTime()) {
+        giveUp("keyword complement " + hex(byte) + took + ", expected " + hex(kKeywordComplement) +
+                   " within " + ms(windowMs_),
+               step);
         return;
     }
-    step.note = "keyword complement " + hex(byte) + " ok";
+    addNote(step, "keyword complement " + hex(byte) + took + " ok");
     blockIndex_ = 0;
     startBlock(kFirstBlockCounter, kBlockGapMs, step);
 }
@@ -100,61 +144,96 @@ void Ecu20vModel::startBlock(std::uint8_t counter, std::uint32_t delayMs, Step20
 void Ecu20vModel::sendBlockByte(std::uint32_t delayMs, Step20v& step) {
     emit(step, delayMs, block_[sendPosition_]);
     if (sendPosition_ + 1 < block_.size()) {
-        state_ = State::AwaitByteComplement;
+        await(State::AwaitByteComplement, timing_.answerWindowMs);
         return;
     }
     const bool last = blockIndex_ + 1 == identificationTexts(fault_).size();
-    step.note += (step.note.empty() ? "" : "; ") + std::string("identification block counter ") +
-                 hex(block_[1]) + " sent" + (last ? ", the last" : "");
-    state_ = last ? State::Idle : State::AwaitProgramBlock;
+    addNote(step, "identification block counter " + hex(block_[1]) + " sent" + (last ? ", the last" : ""));
+    if (last) {
+        state_ = State::Idle;
+        return;
+    }
     programReceived_ = 0;
     programBlock_ = {};
+    await(State::AwaitProgramByte, kBetweenBlocksMs);
 }
 
 void Ecu20vModel::receiveByteComplement(std::uint8_t byte, Step20v& step) {
-    const std::uint8_t expected = complement(block_[sendPosition_]);
-    if (byte != expected) {
-        dropLink(
-            "complement " + hex(byte) + " of " + hex(block_[sendPosition_]) + ", expected " + hex(expected),
-            step);
+    const std::uint8_t sent = block_[sendPosition_];
+    const std::string what = "complement " + hex(byte) + " of " + hex(sent) + " in " + ms(tookMs());
+    if (byte != complement(sent) || !inTime()) {
+        giveUp(what + ", expected " + hex(complement(sent)) + " within " + ms(windowMs_), step);
         return;
     }
+    addNote(step, what);
     ++sendPosition_;
     sendBlockByte(kByteGapMs, step);
 }
 
-void Ecu20vModel::receiveProgramBlockByte(std::uint8_t byte, Step20v& step) {
+void Ecu20vModel::receiveProgramByte(std::uint8_t byte, Step20v& step) {
     const std::size_t position = programReceived_++;
+    const std::string what = "block byte " + hex(byte) + " from the program in " + ms(tookMs());
+    if (!inTime()) {
+        giveUp(what + ", expected within " + ms(windowMs_), step);
+        return;
+    }
+    addNote(step, what);
     if (position < programBlock_.size()) programBlock_[position] = byte;
     // As on the program's side: a length of 0 still has its end byte at position 1.
     const std::size_t endPosition = std::max<std::size_t>(programBlock_[0], 1);
     if (position < endPosition) {
         emit(step, kByteGapMs, complement(byte));
+        await(State::AwaitProgramByte, timing_.answerWindowMs);
         return;
     }
     const std::uint8_t length = programBlock_[0], counter = programBlock_[1], title = programBlock_[2];
     const std::uint8_t expectedCounter = static_cast<std::uint8_t>(block_[1] + 1);
-    const std::string what =
+    const std::string block =
         "block length " + hex(length) + " counter " + hex(counter) + " title " + hex(title);
     if (length != 3 || title != kAcknowledgeTitle || programBlock_[3] != kBlockEnd) {
-        dropLink(what + " end " + hex(byte) + " is no acknowledge block", step);
+        giveUp(block + " end " + hex(byte) + " is no acknowledge block", step);
     } else if (counter != expectedCounter) {
-        dropLink("acknowledge block counter " + hex(counter) + ", expected " + hex(expectedCounter), step);
+        giveUp("acknowledge block counter " + hex(counter) + ", expected " + hex(expectedCounter), step);
     } else {
-        step.note = "acknowledge block counter " + hex(counter) + " answers " + hex(block_[1]) + " ok";
+        addNote(step, "acknowledge block counter " + hex(counter) + " answers " + hex(block_[1]) + " ok");
         ++blockIndex_;
         startBlock(static_cast<std::uint8_t>(counter + 1), kBlockGapMs, step);
     }
 }
 
-void Ecu20vModel::dropLink(const std::string& why, Step20v& step) {
-    step.note += (step.note.empty() ? "" : "; ") + ("link dropped: " + why);
+void Ecu20vModel::giveUp(const std::string& why, Step20v& step) {
+    if (timing_.onLate == OnLate::Repeat && keywordRepeats_ < kMaxKeywordRepeats) {
+        ++keywordRepeats_;
+        addNote(step, "link dropped: " + why + "; the keyword answer again in " + ms(kRepeatDelayMs));
+        sendKeyword(kRepeatDelayMs, step);
+        return;
+    }
+    addNote(step, "link dropped: " + why + "; idle until a new address byte");
     state_ = State::Idle;
+    quietSinceMs_ = std::max(nowMs_, lastSentMs_);
+}
+
+void Ecu20vModel::await(State state, std::uint32_t windowMs) {
+    state_ = state;
+    windowOpensMs_ = lastSentMs_;
+    windowMs_ = windowMs;
+}
+
+std::uint64_t Ecu20vModel::tookMs() const {
+    return nowMs_ - std::min(nowMs_, windowOpensMs_);
+}
+
+bool Ecu20vModel::inTime() const {
+    return tookMs() <= windowMs_;
 }
 
 void Ecu20vModel::emit(Step20v& step, std::uint32_t delayMs, std::uint8_t byte) {
     step.reply.add(delayMs, byte);
-    lastActivityMs_ = std::max(lastActivityMs_, nowMs_ + delayMs);
+    lastSentMs_ = std::max(lastSentMs_, nowMs_ + delayMs);
+}
+
+void Ecu20vModel::addNote(Step20v& step, const std::string& text) {
+    step.notes.push_back(text);
 }
 
 }  // namespace ecusim

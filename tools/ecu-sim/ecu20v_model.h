@@ -1,21 +1,26 @@
-// A 20V ECU behind the K-line cable, one byte from the program at a time. Every byte is echoed at once,
-// as the cable does. The NA answers the wake-up byte 0x33 with a few bytes. The Turbo answers the address
-// byte 0x10 with its six-byte keyword answer, waits for the complement of the answer's third byte, then
-// sends its identification blocks: each byte but the end byte waits for the program's complement, and each
-// block but the last waits for the program's acknowledge block, whose bytes the ECU answers with their
-// complements and whose counter must be one past that of the block it answers. The ECU's next block carries
-// one past the acknowledge block's counter. After the last block the ECU is done and waits for a new
-// address byte. A wrong byte, or silence longer than the link time-out in the middle of the block exchange,
-// drops the link; the byte is then taken as it would be by an idle ECU.
-// Pure logic: the time comes with each byte; what goes back is a Reply, what the ECU checked is a note.
+// A 20V ECU behind the K-line cable, one byte heard from the program at a time (the cable's echo is the
+// simulator's). The NA answers the wake-up byte 0x33 with a few bytes. The Turbo answers the address byte
+// 0x10 with its keyword answer, waits for the complement of the answer's third byte, then sends its
+// identification blocks: each byte but the end byte waits for the program's complement, and each block but
+// the last waits for the program's acknowledge block, whose bytes the ECU answers with their complements
+// and whose counter must be one past that of the block it answers. The ECU's next block carries one past
+// the acknowledge block's counter. After the last block the ECU is done and waits for a new address byte.
+//
+// The Turbo keeps the windows of a real ECU (EcuTiming): the complement of the last keyword byte and of
+// each block byte within the answer window, the program's next block byte within it too, and its next
+// block within kBetweenBlocksMs. A late or wrong answer makes it repeat its keyword answer or go idle. For
+// each answer it waited for, a note says how long it took. Pure logic: the time comes with each byte, and
+// deadline()/expire() let the caller check the windows by the clock.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "ecu_timing.h"
 #include "engine.h"
 #include "reply.h"
 
@@ -23,8 +28,8 @@ namespace ecusim {
 
 enum class Link20vFault {
     None,
-    Silent,       // the cable echoes, the ECU says nothing
-    ShortAnswer,  // the Turbo sends only the first three bytes of its keyword answer
+    Silent,       // the ECU says nothing
+    ShortAnswer,  // the Turbo sends only the first two bytes of its keyword answer
     LongBlock,    // the Turbo's first identification block has 17 data bytes, length byte 20
 };
 
@@ -32,59 +37,88 @@ constexpr std::uint8_t kWakeUpByte = 0x33;
 constexpr std::uint8_t kAddressByte = 0x10;
 constexpr std::array<std::uint8_t, 3> kWakeUpAnswer{0x55, 0x01, 0x8A};
 constexpr std::array<std::uint8_t, 6> kKeywordAnswer{0x55, 0x01, 0x8A, 0xC3, 0x2E, 0xF0};
-constexpr std::size_t kShortAnswerLength = 3;
+constexpr std::size_t kShortAnswerLength = 2;
 constexpr std::uint8_t kFirstBlockCounter = 1;
 constexpr std::uint8_t kIdentificationTitle = 0xF6;
 constexpr std::uint8_t kAcknowledgeTitle = 0x09;
 constexpr std::uint8_t kBlockEnd = 0x03;
-// After the keyword answer the keyword bytes start coming; between bytes of a block the ECU pauses briefly.
-constexpr std::uint32_t kKeywordDelayMs = 300;
+// The rates the ECUs take and send bytes at.
+constexpr std::uint32_t kAddressRate = 5;
+constexpr std::uint32_t kLinkRate = 4800;
+// The sync byte this long after the address byte's stop bit (60 to 300 allowed), each key byte this long
+// after the one before (at most 20), each block byte this long after the program's complement.
+constexpr std::uint32_t kSyncDelayMs = 200;
+constexpr std::uint32_t kKeyByteGapMs = 10;
 constexpr std::uint32_t kByteGapMs = 1;
 constexpr std::uint32_t kBlockGapMs = 10;
-// Silence in the middle of the block exchange longer than this ends the link.
-constexpr std::uint64_t kLinkTimeoutMs = 1000;
+// A late answer to the keyword makes a repeating ECU send it again this long after, at most this often.
+constexpr std::uint32_t kRepeatDelayMs = 230;
+constexpr int kMaxKeywordRepeats = 3;
+// Between the ECU's end byte and the program's next block; the idle line before a new address byte.
+constexpr std::uint32_t kBetweenBlocksMs = 1100;
+constexpr std::uint32_t kAddressGuardMs = 300;
+constexpr std::uint32_t kAddressByteMs = 2000;  // ten bits at 5 baud
 
 // The data of the Turbo's identification blocks, in the order sent.
 std::span<const std::string> identificationTexts(Link20vFault fault);
 
 struct Step20v {
     Reply reply;
-    std::string note;  // what the ECU checked or decided on this byte; empty when nothing
+    std::vector<std::string> notes;  // what the ECU checked or decided, in order
 };
 
 class Ecu20vModel {
   public:
-    Ecu20vModel(Engine engine, Link20vFault fault);
+    Ecu20vModel(Engine engine, Link20vFault fault, EcuTiming timing = {});
 
-    // The byte from the program at nowMs since the simulator started.
+    // The rate the ECU takes bytes at now: the Turbo listens for the address byte at 5 baud while idle.
+    std::uint32_t listeningRate() const;
+    // The byte heard from the program, its stop bit ending at nowMs since the simulator started.
     Step20v receive(std::uint8_t byte, std::uint64_t nowMs);
+    // When the answer the ECU waits for is due at the latest; none when it waits for nothing.
+    std::optional<std::uint64_t> deadline() const;
+    // The program let the deadline pass: the ECU gives up on the answer as it does on a late one.
+    Step20v expire(std::uint64_t nowMs);
 
   private:
-    enum class State { Idle, AwaitKeywordComplement, AwaitByteComplement, AwaitProgramBlock };
+    enum class State { Idle, AwaitKeywordComplement, AwaitByteComplement, AwaitProgramByte };
 
     void receiveIdle(std::uint8_t byte, Step20v& step);
+    void sendKeyword(std::uint32_t delayMs, Step20v& step);
     void receiveKeywordComplement(std::uint8_t byte, Step20v& step);
     void receiveByteComplement(std::uint8_t byte, Step20v& step);
-    void receiveProgramBlockByte(std::uint8_t byte, Step20v& step);
-    // Starts the next identification block, carrying `counter`, `delayMs` after the byte received.
+    void receiveProgramByte(std::uint8_t byte, Step20v& step);
+    // Starts the next identification block, carrying `counter`, `delayMs` after now.
     void startBlock(std::uint8_t counter, std::uint32_t delayMs, Step20v& step);
-    // Sends the block's byte at sendPosition_; the end byte moves on to the acknowledgement or ends the link.
+    // Sends the block's byte at sendPosition_; the end byte moves on to the acknowledgement or ends.
     void sendBlockByte(std::uint32_t delayMs, Step20v& step);
-    void dropLink(const std::string& why, Step20v& step);
+    // A late or wrong answer: repeat the keyword answer or go idle, as --on-late chose.
+    void giveUp(const std::string& why, Step20v& step);
+    // Starts waiting for an answer: the window opens when the byte it answers has gone out.
+    void await(State state, std::uint32_t windowMs);
+    // How long the answer took since the window opened, and whether within it.
+    std::uint64_t tookMs() const;
+    bool inTime() const;
     void emit(Step20v& step, std::uint32_t delayMs, std::uint8_t byte);
+    static void addNote(Step20v& step, const std::string& text);
 
     Engine engine_;
     Link20vFault fault_;
+    EcuTiming timing_;
     State state_ = State::Idle;
     std::uint64_t nowMs_ = 0;
-    // When the last byte crossed the line either way, so silence can be measured.
-    std::uint64_t lastActivityMs_ = 0;
+    std::uint64_t lastSentMs_ = 0;     // when the last byte the ECU sent goes out
+    std::uint64_t windowOpensMs_ = 0;  // when the awaited answer's window opened
+    std::uint32_t windowMs_ = 0;
+    // Since when the ECU has been idle after giving up: a new address byte only after the guard from here.
+    std::optional<std::uint64_t> quietSinceMs_;
+    int keywordRepeats_ = 0;
 
     std::size_t blockIndex_ = 0;
     std::vector<std::uint8_t> block_;  // the block being sent, as on the wire
     std::size_t sendPosition_ = 0;
 
-    // The program's block being received: its first bytes (all a check needs), the length and the count.
+    // The program's block being received: its first bytes (all a check needs) and the count.
     std::array<std::uint8_t, 4> programBlock_{};
     std::size_t programReceived_ = 0;
 };

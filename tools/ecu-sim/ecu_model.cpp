@@ -39,13 +39,24 @@ RegisterTable EcuModel::served(const RegisterTable& registers) const {
 
 Reply EcuModel::respond(std::uint8_t request, const RegisterTable& registers) {
     Reply reply;
-    if (fault_ != LineFault::NoEcho) reply.add(0, request);
+    if (echoes()) reply.add(0, request);
+    answerRequest(reply, request, registers);
+    return reply;
+}
+
+Reply EcuModel::answerHeard(std::uint8_t heard, const RegisterTable& registers) {
+    Reply reply;
+    answerRequest(reply, heard, registers);
+    return reply;
+}
+
+void EcuModel::answerRequest(Reply& reply, std::uint8_t request, const RegisterTable& registers) {
     // What a late ECU still owed the request before comes now, where this request's answer belongs.
     for (std::uint8_t byte : std::exchange(heldBack_, {})) reply.add(0, byte);
     const CommandBehaviour* command = findCommand(request);
     if (command == nullptr) {
         answer(reply, 0, served(registers)[request]);
-        return reply;
+        return;
     }
     switch (command->kind) {
         case CommandKind::ClearFaults:
@@ -62,7 +73,6 @@ Reply EcuModel::respond(std::uint8_t request, const RegisterTable& registers) {
             runRevCounterTest(reply);
             break;
     }
-    return reply;
 }
 
 void EcuModel::enterTestMode(Reply& reply, const RegisterTable& registers) {

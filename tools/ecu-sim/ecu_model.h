@@ -39,12 +39,18 @@ class EcuModel {
     // The echo and the ECU's answer to one request: a register number is answered with that register's
     // byte as the ECU serves it, a command code as its kind in the command table says.
     Reply respond(std::uint8_t request, const RegisterTable& registers);
+    // The ECU's answer alone, to a byte it heard other than the program sent it (a byte at the wrong rate):
+    // the cable echoes what the program sent, which the caller sees to.
+    Reply answerHeard(std::uint8_t heard, const RegisterTable& registers);
+    // Whether the cable echoes the program's bytes.
+    bool echoes() const { return fault_ != LineFault::NoEcho; }
     // The fault from the next request on.
     void setFault(LineFault fault) { fault_ = fault; }
 
   private:
     // The scenario's registers as the ECU serves them: after a clear, the fault memories read 0.
     RegisterTable served(const RegisterTable& registers) const;
+    void answerRequest(Reply& reply, std::uint8_t request, const RegisterTable& registers);
     void enterTestMode(Reply& reply, const RegisterTable& registers);
     void runRevCounterTest(Reply& reply);
     // Every answer byte passes through here, where the fault mode may spoil or delay it.

@@ -20,8 +20,10 @@ class Reply {
     // test's three zeros and its result), or a 20V ECU's six-byte keyword answer.
     static constexpr std::size_t capacity = 8;
 
-    // Appends one byte; returns false (and keeps nothing) when the reply is full.
+    // Appends one byte; returns false (and keeps nothing) when the reply is full, which overflowed() then
+    // tells: the simulator treats it as an error, never as a byte silently lost.
     bool add(std::uint32_t delayMs, std::uint8_t byte);
+    bool overflowed() const { return overflowed_; }
     std::span<const Emission> emissions() const& { return {items_.data(), count_}; }
     // A span into a temporary reply would dangle.
     std::span<const Emission> emissions() const&& = delete;
@@ -29,6 +31,7 @@ class Reply {
   private:
     std::array<Emission, capacity> items_{};
     std::size_t count_ = 0;
+    bool overflowed_ = false;
 };
 
 }  // namespace ecusim

@@ -2,9 +2,9 @@
 
 namespace ecusim {
 
-bool SendQueue::push(Time due, std::uint8_t byte) {
+bool SendQueue::push(Time due, std::uint8_t byte, std::uint32_t senderRate) {
     if (pending_.size() == capacity) return false;
-    pending_.emplace(due, byte);  // after any byte with an equal key
+    pending_.emplace(due, Outgoing{byte, senderRate});  // after any byte with an equal key
     return true;
 }
 
@@ -13,7 +13,7 @@ std::optional<SendQueue::Time> SendQueue::nextDue() const {
     return pending_.begin()->first;
 }
 
-std::size_t SendQueue::popDue(Time now, std::span<std::uint8_t> out) {
+std::size_t SendQueue::popDue(Time now, std::span<Outgoing> out) {
     std::size_t count = 0;
     while (count < out.size() && !pending_.empty() && pending_.begin()->first <= now) {
         out[count++] = pending_.begin()->second;

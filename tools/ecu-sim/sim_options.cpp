@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "timing_options.h"
+
 namespace ecusim {
 
 namespace {
@@ -135,7 +137,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
             options.showHelp = true;
             continue;
         }
-        if (std::find(std::begin(valueOptions), std::end(valueOptions), option) == std::end(valueOptions)) {
+        if (std::find(std::begin(valueOptions), std::end(valueOptions), option) == std::end(valueOptions) &&
+            !isTimingOption(option)) {
             parsed.error = "unknown option '" + std::string(option) + "'";
             break;
         }
@@ -176,6 +179,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
         } else if (option == "--replay-sensor") {
             replayTuned = true;
             parsed.error = parseNamed<ReplaySensor>(replaySensorNames, option, value, options.replaySensor);
+        } else if (isTimingOption(option)) {
+            parsed.error = parseTimingOption(option, value, options.timing);
         } else if (option == "--unplug-ms") {
             unplugMsGiven = true;
             parsed.error = parseMs(option, value, maxSpanMs, options.unplugMs);
@@ -224,13 +229,14 @@ std::string_view usageText() {
            "                       goes every 10 s (default: fixed when --set is given, else lively)\n"
            "  --engine 16v|20v-na|20v-turbo\n"
            "                       16v: register reads (default); 20v-na: answers the wake-up byte 33;\n"
-           "                       20v-turbo: answers the address byte 10 with a six-byte keyword answer,\n"
-           "                       then sends identification blocks with the complement handshake\n"
+           "                       20v-turbo: answers the address byte 10 at 5 baud with its keyword\n"
+           "                       answer at 4800 baud, then sends identification blocks with the\n"
+           "                       complement handshake; the 16v ECU takes and answers 7680 baud only\n"
            "  --fault none|silent|no-echo|garbage|slow|late      (16v)\n"
            "  --fault none|silent|short-answer|long-block        (20v; the last two 20v-turbo only)\n"
            "                       silent: echo only; no-echo: answer only; garbage: wrong answers;\n"
            "                       slow: answers late; late: each answer held back until after the\n"
-           "                       next request's echo; short-answer: three keyword bytes of six;\n"
+           "                       next request's echo; short-answer: two keyword bytes;\n"
            "                       long-block: a first identification block of 17 data bytes\n"
            "                       (default none)\n"
            "  --slow-ms N          how late a slow answer comes, in ms (default 700; needs --fault slow)\n"
@@ -245,6 +251,15 @@ std::string_view usageText() {
            "                       link vanish, and come back at the same path --unplug-ms later as a\n"
            "                       new pty; notes 'unplugged' and 'plugged back' in the transcript\n"
            "  --unplug-ms N        how long the cable stays out, in ms (default 5000)\n"
+           "  --answer-window-ms N how long a 20V Turbo waits for each answer: the complement of its\n"
+           "                       last keyword byte and of each block byte, the program's next block\n"
+           "                       byte (default 50; at most 1000)\n"
+           "  --on-late repeat|idle\n"
+           "                       what a 20V Turbo does with a late or wrong answer: its keyword answer\n"
+           "                       again after 230 ms (at most 3 times, then idle), or idle until a new\n"
+           "                       address byte after a 300 ms guard (default repeat)\n"
+           "  --keyword 3|6        a 20V Turbo's keyword answer: 55 01 8a, as a common ECU sends it, or\n"
+           "                       the six bytes 55 01 8a c3 2e f0 (default 3)\n"
            "  --transcript FILE    one line per byte: microseconds since start, rx or tx, the byte in hex;\n"
            "                       and what a 20V ECU checked, or what befell the line: microseconds\n"
            "                       since start, note, the text\n"

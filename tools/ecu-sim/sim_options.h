@@ -9,6 +9,7 @@
 
 #include "ecu20v_model.h"
 #include "ecu_model.h"
+#include "ecu_timing.h"
 #include "engine.h"
 #include "register_table.h"
 #include "scenario.h"
@@ -25,6 +26,7 @@ struct SimOptions {
     Engine engine = Engine::Ecu16v;
     LineFault fault = LineFault::None;               // with the 16V ECU
     Link20vFault link20vFault = Link20vFault::None;  // with a 20V ECU
+    EcuTiming timing;                                // with the 20V Turbo
     RevTestPlay revTest = RevTestPlay::Success;      // with the 16V ECU
     std::uint32_t slowMs = 700;
     // The 16V fault sets in this long after the first request; 0: from the start.

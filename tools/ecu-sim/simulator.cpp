@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "line_physics.h"
+#include "line_rate.h"
 #include "replay.h"
 #include "scenario.h"
 
@@ -18,6 +21,29 @@ namespace {
 
 constexpr std::uint32_t garbageSeed = 1;
 constexpr std::size_t chunkSize = 64;
+constexpr std::uint32_t rate16v = 7680;
+
+std::string hex(std::uint8_t byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02x", static_cast<unsigned>(byte));
+    return text;
+}
+
+// "nothing", or the bytes as hex.
+std::string bytesText(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return "nothing";
+    std::string text;
+    for (std::uint8_t byte : bytes) text += (text.empty() ? "" : " ") + hex(byte);
+    return text;
+}
+
+bool heardAsSent(const std::vector<std::uint8_t>& heard, std::uint8_t sent) {
+    return heard.size() == 1 && heard[0] == sent;
+}
+
+std::uint64_t toMs(SendQueue::Time time) {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
+}
 
 }  // namespace
 
@@ -28,7 +54,7 @@ Simulator::Simulator(const SimOptions& options, int lineFd, Transcript& transcri
       replay_(replay),
       model_(options.faultAfterMs > 0 ? LineFault::None : options.fault, options.slowMs, garbageSeed,
              options.revTest),
-      ecu20v_(options.engine, options.link20vFault),
+      ecu20v_(options.engine, options.link20vFault, options.timing),
       start_(std::chrono::steady_clock::now()),
       faultStarted_(options.faultAfterMs == 0) {}
 
@@ -44,6 +70,8 @@ std::optional<std::chrono::milliseconds> Simulator::sinceFirstRequest() const {
 void Simulator::attachLine(int lineFd) {
     lineFd_ = lineFd;
     queue_ = SendQueue{};
+    outbox_.clear();
+    lineFreeAt_ = SendQueue::Time(0);
 }
 
 void Simulator::note(const std::string& text) {
@@ -58,14 +86,34 @@ void Simulator::startFaultWhenDue(SendQueue::Time now) {
     note("fault sets in");
 }
 
+std::uint32_t Simulator::programRateFor(std::uint32_t ecuRate) const {
+    return programRate(programLineRate(lineFd_).value_or(ecuRate), ecuRate);
+}
+
+std::uint32_t Simulator::ecuListeningRate() const {
+    return options_.engine == Engine::Ecu16v ? rate16v : ecu20v_.listeningRate();
+}
+
+std::uint32_t Simulator::ecuSendingRate() const {
+    return options_.engine == Engine::Ecu16v ? rate16v : kLinkRate;
+}
+
 std::string Simulator::step(std::chrono::milliseconds maxWait, const sigset_t* waitMask) {
     auto wait = std::chrono::duration_cast<SendQueue::Time>(maxWait);
-    if (const auto due = queue_.nextDue()) wait = std::clamp(*due - sinceStart(), SendQueue::Time(0), wait);
+    const auto now = sinceStart();
+    if (const auto due = queue_.nextDue()) wait = std::clamp(*due - now, SendQueue::Time(0), wait);
+    // While the line still carries the program's earlier bytes, the next ones wait in the pty.
+    const bool lineBusy = lineFreeAt_ > now;
+    if (lineBusy) wait = std::clamp(lineFreeAt_ - now, SendQueue::Time(0), wait);
+    if (const auto deadline = ecu20v_.deadline()) {
+        const SendQueue::Time end = std::chrono::milliseconds(*deadline + 1);
+        wait = std::clamp(end - now, SendQueue::Time(0), wait);
+    }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
     const timespec timeout{static_cast<time_t>(seconds.count()),
                            static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
 
-    pollfd line{lineFd_, POLLIN, 0};
+    pollfd line{lineFd_, short((lineBusy ? 0 : POLLIN) | (outbox_.empty() ? 0 : POLLOUT)), 0};
     const int ready = ppoll(&line, 1, &timeout, waitMask);
     if (ready < 0 && errno != EINTR)
         return std::string("waiting on the line failed: ") + std::strerror(errno);
@@ -76,49 +124,111 @@ std::string Simulator::step(std::chrono::milliseconds maxWait, const sigset_t* w
         if (count < 0 && errno != EAGAIN && errno != EINTR) {
             return std::string("reading the line failed: ") + std::strerror(errno);
         }
-        for (ssize_t i = 0; i < count; ++i) receive(bytes[static_cast<std::size_t>(i)]);
+        for (ssize_t i = 0; i < count; ++i) {
+            if (auto error = receive(bytes[static_cast<std::size_t>(i)]); !error.empty()) return error;
+        }
     }
-    sendDue();
+    if (auto error = expireWindow(); !error.empty()) return error;
+    return sendDue();
+}
+
+std::string Simulator::receive(std::uint8_t request) {
+    const auto now = sinceStart();
+    transcript_.record(static_cast<std::uint64_t>(now.count()), Direction::Received, request);
+    startFaultWhenDue(now);
+
+    const std::uint32_t ecuRate = ecuListeningRate();
+    const std::uint32_t rate = programRateFor(ecuRate);
+    const SendQueue::Time endsAt = std::max(now, lineFreeAt_) + byteTime(rate);
+    lineFreeAt_ = endsAt;
+    const std::vector<std::uint8_t> heard = heardAs(request, rate, ecuRate);
+    const bool clear = heardAsSent(heard, request);
+    if (!clear) {
+        note("rx " + hex(request) + " at " + std::to_string(rate) + " baud, the ECU takes " +
+             std::to_string(ecuRate) + " baud: it hears " + bytesText(heard));
+    }
+
+    if (options_.engine == Engine::Ecu16v) {
+        const auto endsAtMs = std::chrono::duration_cast<std::chrono::milliseconds>(endsAt);
+        const auto registers = replay_ ? replay_->registersFor(request, endsAtMs, options_.assignments)
+                                       : scenarioRegisters(options_.scenario, endsAtMs, options_.assignments);
+        if (clear) return queueReply(endsAt, model_.respond(request, registers), model_.echoes());
+        if (model_.echoes() && !queue_.push(endsAt, request)) return "too many bytes waiting to go out";
+        for (std::uint8_t byte : heard) {
+            if (auto error = queueReply(endsAt, model_.answerHeard(byte, registers), false); !error.empty())
+                return error;
+        }
+        return {};
+    }
+    if (!queue_.push(endsAt, request)) return "too many bytes waiting to go out";
+    for (std::uint8_t byte : heard) {
+        const Step20v step = ecu20v_.receive(byte, toMs(endsAt));
+        for (const std::string& text : step.notes)
+            transcript_.note(static_cast<std::uint64_t>(now.count()), text);
+        if (auto error = queueReply(endsAt, step.reply, false); !error.empty()) return error;
+    }
     return {};
 }
 
-void Simulator::receive(std::uint8_t request) {
+std::string Simulator::expireWindow() {
+    const auto deadline = ecu20v_.deadline();
     const auto now = sinceStart();
-    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now);
-    transcript_.record(static_cast<std::uint64_t>(now.count()), Direction::Received, request);
-    startFaultWhenDue(now);
-    if (options_.engine == Engine::Ecu16v) {
-        const auto registers = replay_ ? replay_->registersFor(request, nowMs, options_.assignments)
-                                       : scenarioRegisters(options_.scenario, nowMs, options_.assignments);
-        queueReply(now, model_.respond(request, registers));
-        return;
-    }
-    const Step20v step = ecu20v_.receive(request, static_cast<std::uint64_t>(nowMs.count()));
-    if (!step.note.empty()) transcript_.note(static_cast<std::uint64_t>(now.count()), step.note);
-    queueReply(now, step.reply);
+    if (!deadline || toMs(now) <= *deadline) return {};
+    const Step20v step = ecu20v_.expire(toMs(now));
+    for (const std::string& text : step.notes) note(text);
+    return queueReply(now, step.reply, false);
 }
 
-void Simulator::queueReply(SendQueue::Time receivedAt, const Reply& reply) {
+std::string Simulator::queueReply(SendQueue::Time at, const Reply& reply, bool echoFirst) {
+    if (reply.overflowed()) return "a reply longer than " + std::to_string(Reply::capacity) + " bytes";
+    bool first = true;
     for (const Emission& emission : reply.emissions()) {
-        if (!queue_.push(receivedAt + std::chrono::milliseconds(emission.delayMs), emission.byte)) {
-            std::fprintf(stderr, "ecu-sim: too many bytes waiting to go out; dropped %02x\n", emission.byte);
+        const std::uint32_t rate = first && echoFirst ? kCableEcho : ecuSendingRate();
+        first = false;
+        if (!queue_.push(at + std::chrono::milliseconds(emission.delayMs), emission.byte, rate)) {
+            return "too many bytes waiting to go out";
         }
     }
+    return {};
 }
 
-void Simulator::sendDue() {
-    std::array<std::uint8_t, chunkSize> due{};
+std::string Simulator::sendDue() {
+    std::array<Outgoing, chunkSize> due{};
     std::size_t count = 0;
     while ((count = queue_.popDue(sinceStart(), due)) > 0) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (write(lineFd_, &due[i], 1) != 1) {
-                std::fprintf(stderr, "ecu-sim: nobody reads the line; dropped %02x (%s)\n", due[i],
-                             std::strerror(errno));
+            const Outgoing& out = due[i];
+            transcript_.record(static_cast<std::uint64_t>(sinceStart().count()), Direction::Sent, out.byte);
+            if (out.senderRate == kCableEcho) {
+                outbox_.push_back(out.byte);
                 continue;
             }
-            transcript_.record(static_cast<std::uint64_t>(sinceStart().count()), Direction::Sent, due[i]);
+            const std::uint32_t rate = programRateFor(out.senderRate);
+            const std::vector<std::uint8_t> heard = heardAs(out.byte, out.senderRate, rate);
+            if (!heardAsSent(heard, out.byte)) {
+                note("tx " + hex(out.byte) + " at " + std::to_string(out.senderRate) +
+                     " baud, the program's line stands at " + std::to_string(rate) + " baud: it gets " +
+                     bytesText(heard));
+            }
+            outbox_.insert(outbox_.end(), heard.begin(), heard.end());
         }
     }
+    if (outbox_.size() > outboxCapacity) {
+        return "the program has taken nothing of " + std::to_string(outbox_.size()) + " bytes";
+    }
+    return flushOutbox();
+}
+
+std::string Simulator::flushOutbox() {
+    while (!outbox_.empty()) {
+        if (write(lineFd_, &outbox_.front(), 1) == 1) {
+            outbox_.pop_front();
+            continue;
+        }
+        if (errno == EAGAIN || errno == EINTR) return {};  // the pty is full: the rest goes at the next step
+        return std::string("writing the line failed: ") + std::strerror(errno);
+    }
+    return {};
 }
 
 }  // namespace ecusim

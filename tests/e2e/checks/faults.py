@@ -223,7 +223,7 @@ def rev_counter_silent(results, session):
 def link_20v_fault(results, session, name, fault):
     """A 20V Turbo link-up with logging on and the ECU at fault: the ticks that run meanwhile and after
     (20V ticks only redraw and log) keep the values there are, and the window goes on answering."""
-    with launched(session, ["--engine", "20v-turbo", "--fault", fault]) as (program, sim):
+    with launched(session, [*link_20v.STRICT_TURBO, "--fault", fault]) as (program, sim):
         run = FaultRun(results, session, name, program, sim)
         require_window(results, session, name)
         session.driver.send_command(csv_log.LOGGING_ON)

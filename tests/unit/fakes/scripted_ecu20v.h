@@ -17,7 +17,9 @@ class ScriptedEcu20v {
 
     // --- The script ---
     Bytes keywordAnswer{0x55, 0x01, 0x8A, 0xC3, 0x2E, 0xF0};
-    std::vector<Bytes> blocks;  // the ECU's blocks as on the wire, end byte included, in order
+    // The ECU's blocks as on the wire, end byte included, in order; a block without its end byte is where
+    // the ECU falls silent.
+    std::vector<Bytes> blocks;
 
     // --- What the program sent ---
     int addressBytes = 0;
@@ -90,6 +92,10 @@ class ScriptedEcu20v {
     }
 
     void sendNext(std::vector<std::uint8_t>& reply) {
+        if (position_ + 1 == sending_->size()) {  // a block cut short in the script: the ECU falls silent
+            state_ = State::Done;
+            return;
+        }
         reply.push_back((*sending_)[++position_]);
         if (position_ + 1 < sending_->size()) return;
         // The end byte went out unanswered: the program's block comes next, or nothing after the last.

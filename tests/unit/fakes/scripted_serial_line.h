@@ -151,13 +151,28 @@ class ScriptedSerialLine : public SerialLine {
         if (!portOpen) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
             transcript.push_back({LineDirection::ToEcu, data[i], nowMs, driverSettings.BaudRate});
-            if (echo) pending.push_back(data[i]);
-            if (silent) continue;
-            for (const LaterByte& later : laterBytes[data[i]]) schedule(nowMs + later.afterMs, later.value);
-            if (peer) {
-                peer(data[i], pending);
-            } else if (answers[data[i]].has_value()) {
-                pending.push_back(*answers[data[i]]);
+            // At a rate this slow the byte's ten bits take long enough to count: the echo and the ECU's
+            // answer come when its stop bit has gone out. Faster bytes cross at once.
+            const std::uint32_t baud = driverSettings.BaudRate;
+            const std::uint64_t doneAtMs = nowMs + (baud > 0 && baud < kSlowBaudRate ? 10000 / baud : 0);
+            std::vector<std::uint8_t>& reply = replyScratch;
+            reply.clear();
+            if (echo) reply.push_back(data[i]);
+            if (!silent) {
+                for (const LaterByte& later : laterBytes[data[i]])
+                    schedule(nowMs + later.afterMs, later.value);
+                if (peer) {
+                    peer(data[i], reply);
+                } else if (answers[data[i]].has_value()) {
+                    reply.push_back(*answers[data[i]]);
+                }
+            }
+            for (std::uint8_t byte : reply) {
+                if (doneAtMs == nowMs) {
+                    pending.push_back(byte);
+                } else {
+                    schedule(doneAtMs, byte);
+                }
             }
         }
         written = count;
@@ -192,6 +207,7 @@ class ScriptedSerialLine : public SerialLine {
     std::uint64_t monotonicMs() override { return nowMs; }
 
   private:
+    static constexpr std::uint32_t kSlowBaudRate = 300;
     bool portOpen = false;
     // The receive buffer; erasing from the front keeps its capacity, so a long run does not allocate.
     std::vector<std::uint8_t> pending;
@@ -201,6 +217,8 @@ class ScriptedSerialLine : public SerialLine {
         std::uint8_t value;
     };
     std::vector<Arrival> arrivals;
+    // What comes back for one byte sent, reused so that a long run does not allocate.
+    std::vector<std::uint8_t> replyScratch;
 
     void schedule(std::uint64_t atMs, std::uint8_t value) {
         auto after =

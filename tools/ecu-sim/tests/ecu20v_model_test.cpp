@@ -10,31 +10,29 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+constexpr std::uint64_t kPromptMs = 3;  // how soon the program answers a byte that has come
+
 std::uint8_t complement(std::uint8_t byte) {
     return static_cast<std::uint8_t>(~byte);
 }
 
-// The program's side of the line: sends one byte at a time and keeps what the ECU said after each echo.
+// The program's side of the line: sends one byte at a time, each when the ECU's last byte has come and
+// `answerAfterMs` more have passed, and keeps what the ECU said.
 class ProgramSide {
   public:
     explicit ProgramSide(Ecu20vModel& ecu) : ecu_(ecu) {}
 
-    // Sends `byte` and returns the ECU's bytes that follow the echo.
+    // Sends `byte` and returns the ECU's bytes that follow.
     Bytes send(std::uint8_t byte) {
         const Step20v step = ecu_.receive(byte, nowMs);
-        if (!step.note.empty()) notes.push_back(step.note);
-        const auto emissions = step.reply.emissions();
-        EXPECT_FALSE(emissions.empty());
-        if (emissions.empty()) return {};
-        EXPECT_EQ(emissions[0].byte, byte) << "the cable echoes every byte first";
-        EXPECT_EQ(emissions[0].delayMs, 0u);
-        Bytes answer;
-        for (std::size_t i = 1; i < emissions.size(); ++i) {
-            answer.push_back(emissions[i].byte);
-            lastDelays.push_back(emissions[i].delayMs);
-        }
-        nowMs += 2;
-        return answer;
+        return take(step);
+    }
+    // Lets the clock run to `ms` with nothing sent, as the simulator checks the windows.
+    Bytes waitUntil(std::uint64_t ms) {
+        nowMs = ms;
+        const auto deadline = ecu_.deadline();
+        if (!deadline || nowMs <= *deadline) return {};
+        return take(ecu_.expire(nowMs));
     }
 
     // Answers the ECU's block whose first byte has come, byte by byte with complements, up to its end
@@ -59,11 +57,27 @@ class ProgramSide {
         return answers;
     }
 
-    std::uint64_t nowMs = 1000;
+    std::uint64_t nowMs = 5000;
+    std::uint64_t answerAfterMs = kPromptMs;
     std::vector<std::string> notes;
     std::vector<std::uint32_t> lastDelays;
 
   private:
+    Bytes take(const Step20v& step) {
+        notes.insert(notes.end(), step.notes.begin(), step.notes.end());
+        EXPECT_FALSE(step.reply.overflowed());
+        Bytes answer;
+        lastDelays.clear();
+        std::uint32_t lastDelay = 0;
+        for (const Emission& emission : step.reply.emissions()) {
+            answer.push_back(emission.byte);
+            lastDelays.push_back(emission.delayMs);
+            lastDelay = emission.delayMs;
+        }
+        nowMs += lastDelay + answerAfterMs;
+        return answer;
+    }
+
     Ecu20vModel& ecu_;
 };
 
@@ -79,8 +93,8 @@ Bytes identificationBlock(std::uint8_t counter, const std::string& text) {
 }
 
 // Runs a whole link-up as the program does it and returns the blocks received.
-std::vector<Bytes> linkUp(ProgramSide& program) {
-    EXPECT_EQ(program.send(kAddressByte), keywordAnswer(6));
+std::vector<Bytes> linkUp(ProgramSide& program, std::size_t keywordLength = 3) {
+    EXPECT_EQ(program.send(kAddressByte), keywordAnswer(keywordLength));
     Bytes next = program.send(complement(kKeywordAnswer[2]));
     std::vector<Bytes> blocks;
     while (next.size() == 1) {
@@ -92,46 +106,130 @@ std::vector<Bytes> linkUp(ProgramSide& program) {
     return blocks;
 }
 
-TEST(Ecu20vModelTest, NaAnswersTheWakeUpByteOnly) {
+std::vector<std::string> notesStartingWith(const std::vector<std::string>& notes, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& note : notes) {
+        if (note.rfind(start, 0) == 0) found.push_back(note);
+    }
+    return found;
+}
+
+TEST(Ecu20vModelTest, NaAnswersTheWakeUpByteOnlyAt4800Baud) {
     Ecu20vModel ecu(Engine::Ecu20vNa, Link20vFault::None);
+    EXPECT_EQ(ecu.listeningRate(), kLinkRate);
     ProgramSide program(ecu);
     EXPECT_EQ(program.send(kAddressByte), Bytes{});
     EXPECT_EQ(program.send(0x01), Bytes{});
     EXPECT_EQ(program.send(kWakeUpByte), Bytes(kWakeUpAnswer.begin(), kWakeUpAnswer.end()));
     EXPECT_EQ(program.notes, std::vector<std::string>{"wake-up byte 33 answered"});
+    EXPECT_EQ(ecu.deadline(), std::nullopt) << "the NA waits for nothing";
 }
 
-TEST(Ecu20vModelTest, TurboIdentifiesItselfInAcknowledgedBlocksWithAlternatingCounters) {
-    Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::None);
-    ProgramSide program(ecu);
-    const std::vector<Bytes> blocks = linkUp(program);
-    const auto texts = identificationTexts(Link20vFault::None);
-    ASSERT_EQ(blocks.size(), 4u);
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        EXPECT_EQ(blocks[i], identificationBlock(std::uint8_t(1 + 2 * i), texts[i])) << i;
+TEST(Ecu20vModelTest, TurboIdentifiesItselfInAcknowledgedBlocksForEitherKeywordShape) {
+    for (const KeywordShape shape : {KeywordShape::ThreeBytes, KeywordShape::SixBytes}) {
+        const std::size_t length = shape == KeywordShape::ThreeBytes ? 3 : 6;
+        SCOPED_TRACE(length);
+        Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::None, EcuTiming{50, OnLate::Repeat, shape});
+        ProgramSide program(ecu);
+        const std::vector<Bytes> blocks = linkUp(program, length);
+        const auto texts = identificationTexts(Link20vFault::None);
+        ASSERT_EQ(blocks.size(), 4u);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(blocks[i], identificationBlock(std::uint8_t(1 + 2 * i), texts[i])) << i;
+        }
+        EXPECT_EQ(program.notes.front(), length == 3 ? "address byte 10 answered: 55 01 8a"
+                                                     : "address byte 10 answered: 55 01 8a c3 2e f0");
+        EXPECT_EQ(notesStartingWith(program.notes, "keyword complement"),
+                  std::vector<std::string>{"keyword complement 75 in 3 ms ok"});
+        EXPECT_EQ(notesStartingWith(program.notes, "acknowledge block"),
+                  (std::vector<std::string>{"acknowledge block counter 02 answers 01 ok",
+                                            "acknowledge block counter 04 answers 03 ok",
+                                            "acknowledge block counter 06 answers 05 ok"}));
+        EXPECT_EQ(program.notes.back(), "identification block counter 07 sent, the last");
+        EXPECT_EQ(notesStartingWith(program.notes, "complement f0 of 0f").front(),
+                  "complement f0 of 0f in 3 ms");
+        EXPECT_TRUE(notesStartingWith(program.notes, "link dropped").empty());
+        // Done: the next byte is an address byte again.
+        EXPECT_EQ(ecu.listeningRate(), kAddressRate);
+        EXPECT_EQ(program.send(kAddressByte), keywordAnswer(length));
     }
-    EXPECT_EQ(program.notes, (std::vector<std::string>{
-                                 "address byte 10 answered: 55 01 8a c3 2e f0",
-                                 "keyword complement 75 ok",
-                                 "identification block counter 01 sent",
-                                 "acknowledge block counter 02 answers 01 ok",
-                                 "identification block counter 03 sent",
-                                 "acknowledge block counter 04 answers 03 ok",
-                                 "identification block counter 05 sent",
-                                 "acknowledge block counter 06 answers 05 ok",
-                                 "identification block counter 07 sent, the last",
-                             }));
-    // Done: the next byte is an address byte again.
-    EXPECT_EQ(program.send(kAddressByte), keywordAnswer(6));
 }
 
-TEST(Ecu20vModelTest, KeywordAnswerComesAfterTheAddressByteHasSettled) {
+TEST(Ecu20vModelTest, KeywordAnswerKeepsTheSyncAndKeyByteWindows) {
+    Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::None,
+                    EcuTiming{50, OnLate::Repeat, KeywordShape::SixBytes});
+    EXPECT_EQ(ecu.listeningRate(), kAddressRate);
+    ProgramSide program(ecu);
+    const std::uint64_t addressEnd = program.nowMs;
+    program.send(kAddressByte);
+    ASSERT_EQ(program.lastDelays.size(), 6u);
+    EXPECT_GE(program.lastDelays.front(), 60u);
+    EXPECT_LE(program.lastDelays.front(), 300u);
+    for (std::size_t i = 1; i < 6; ++i) EXPECT_LE(program.lastDelays[i] - program.lastDelays[i - 1], 20u);
+    EXPECT_EQ(ecu.listeningRate(), kLinkRate);
+    EXPECT_EQ(ecu.deadline(), addressEnd + program.lastDelays.back() + 50);
+}
+
+struct LateCase {
+    const char* name;
+    OnLate onLate;
+    bool silent;  // nothing comes at all, so the window runs out by the clock
+    const char* dropped;
+};
+
+const LateCase kLateCases[] = {
+    {"late complement, repeat", OnLate::Repeat, false,
+     "link dropped: keyword complement 75 in 51 ms, expected 75 within 50 ms; the keyword answer again in "
+     "230 ms"},
+    {"no complement, repeat", OnLate::Repeat, true,
+     "link dropped: no keyword complement within 50 ms; the keyword answer again in 230 ms"},
+    {"late complement, idle", OnLate::Idle, false,
+     "link dropped: keyword complement 75 in 51 ms, expected 75 within 50 ms; idle until a new address byte"},
+    {"no complement, idle", OnLate::Idle, true,
+     "link dropped: no keyword complement within 50 ms; idle until a new address byte"},
+};
+
+TEST(Ecu20vModelTest, ALateKeywordComplementRepeatsTheAnswerOrIdles) {
+    for (const LateCase& c : kLateCases) {
+        SCOPED_TRACE(c.name);
+        Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::None,
+                        EcuTiming{50, c.onLate, KeywordShape::ThreeBytes});
+        ProgramSide program(ecu);
+        program.answerAfterMs = 51;
+        program.send(kAddressByte);
+        program.answerAfterMs = kPromptMs;
+        const std::uint64_t lateAt = program.nowMs;
+        const Bytes after =
+            c.silent ? program.waitUntil(lateAt) : program.send(complement(kKeywordAnswer[2]));
+        EXPECT_EQ(program.notes.back(), c.dropped);
+        if (c.onLate == OnLate::Repeat) {
+            EXPECT_EQ(after, keywordAnswer(3));
+            EXPECT_EQ(program.lastDelays.front(), kRepeatDelayMs);
+            EXPECT_EQ(program.send(complement(kKeywordAnswer[2])).size(), 1u)
+                << "answered in time: the first block";
+        } else {
+            EXPECT_EQ(after, Bytes{});
+            EXPECT_EQ(ecu.listeningRate(), kAddressRate);
+            // An address byte that began within the 300 ms guard is not taken; one after it is.
+            program.nowMs = lateAt + kAddressByteMs + 100;
+            EXPECT_EQ(program.send(kAddressByte), Bytes{});
+            program.nowMs = lateAt + kAddressByteMs + kAddressGuardMs + 10;
+            EXPECT_EQ(program.send(kAddressByte), keywordAnswer(3));
+        }
+    }
+}
+
+TEST(Ecu20vModelTest, ARepeatingEcuGivesUpAfterThreeRepeats) {
     Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::None);
     ProgramSide program(ecu);
     program.send(kAddressByte);
-    ASSERT_EQ(program.lastDelays.size(), 6u);
-    EXPECT_GE(program.lastDelays.front(), kKeywordDelayMs);
-    for (std::size_t i = 1; i < 6; ++i) EXPECT_GT(program.lastDelays[i], program.lastDelays[i - 1]);
+    int repeats = 0;
+    for (int round = 0; round < 10 && ecu.deadline(); ++round) {
+        if (program.waitUntil(*ecu.deadline() + 1) == keywordAnswer(3)) ++repeats;
+    }
+    EXPECT_EQ(repeats, kMaxKeywordRepeats);
+    EXPECT_EQ(ecu.deadline(), std::nullopt);
+    EXPECT_NE(program.notes.back().find("idle until a new address byte"), std::string::npos);
 }
 
 TEST(Ecu20vModelTest, AnswersEachAcknowledgeByteButTheEndWithItsComplement) {
@@ -144,6 +242,20 @@ TEST(Ecu20vModelTest, AnswersEachAcknowledgeByteButTheEndWithItsComplement) {
     EXPECT_EQ(answers[1], Bytes{0xFD});
     EXPECT_EQ(answers[2], Bytes{0xF6});
     EXPECT_EQ(answers[3], Bytes{15}) << "after the end byte, the next block's length";
+}
+
+TEST(Ecu20vModelTest, TheProgramsNextBlockMayComeWithinTheTimeBetweenBlocks) {
+    Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::None,
+                    EcuTiming{50, OnLate::Idle, KeywordShape::ThreeBytes});
+    ProgramSide program(ecu);
+    program.send(kAddressByte);
+    const Bytes first = program.receiveBlock(program.send(complement(kKeywordAnswer[2])).at(0));
+    program.nowMs += kBetweenBlocksMs - 10;
+    EXPECT_EQ(program.acknowledge(std::uint8_t(first[1] + 1)).back(), Bytes{15});
+    const Bytes second = program.receiveBlock(15);
+    program.waitUntil(program.nowMs + kBetweenBlocksMs + 10);
+    EXPECT_EQ(program.notes.back(),
+              "link dropped: nothing from the program for 1100 ms; idle until a new address byte");
 }
 
 TEST(Ecu20vModelTest, FaultsShapeTheAnswer) {
@@ -160,7 +272,7 @@ TEST(Ecu20vModelTest, FaultsShapeTheAnswer) {
     {
         Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::ShortAnswer);
         ProgramSide program(ecu);
-        EXPECT_EQ(program.send(kAddressByte), keywordAnswer(3));
+        EXPECT_EQ(program.send(kAddressByte), keywordAnswer(2));
     }
     {
         Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::LongBlock);
@@ -175,21 +287,29 @@ TEST(Ecu20vModelTest, FaultsShapeTheAnswer) {
 
 struct BrokenLink {
     const char* name;
-    // Plays the program up to the fault; returns the byte whose answer shows whether the ECU went on.
+    // Plays the program up to the fault.
     void (*play)(ProgramSide& program);
     const char* notePart;
 };
 
 const BrokenLink kBrokenLinks[] = {
     {"wrong keyword complement", [](ProgramSide& p) { p.send(kAddressByte), p.send(0x8A); },
-     "link dropped: keyword complement 8a, expected 75"},
+     "link dropped: keyword complement 8a in 3 ms, expected 75 within 50 ms"},
     {"wrong complement of a block byte",
      [](ProgramSide& p) {
          p.send(kAddressByte);
          p.send(complement(kKeywordAnswer[2]));
          p.send(0x0F);  // the length itself instead of its complement
      },
-     "link dropped: complement 0f of 0f, expected f0"},
+     "link dropped: complement 0f of 0f in 3 ms, expected f0 within 50 ms"},
+    {"late complement of a block byte",
+     [](ProgramSide& p) {
+         p.send(kAddressByte);
+         p.send(complement(kKeywordAnswer[2]));
+         p.nowMs += 60;
+         p.send(0xF0);
+     },
+     "link dropped: complement f0 of 0f in 63 ms, expected f0 within 50 ms"},
     {"acknowledge block with the block's own counter",
      [](ProgramSide& p) {
          p.send(kAddressByte);
@@ -204,43 +324,21 @@ const BrokenLink kBrokenLinks[] = {
          for (std::uint8_t byte : {4, 2, 9, 0x55, 3}) p.send(byte);
      },
      "is no acknowledge block"},
-    {"silence in the middle of a block",
-     [](ProgramSide& p) {
-         p.send(kAddressByte);
-         p.send(complement(kKeywordAnswer[2]));
-         p.nowMs += 2 * kLinkTimeoutMs;
-         p.send(0xF0);
-     },
-     "link dropped: nothing from the program for"},
 };
 
 TEST(Ecu20vModelTest, ABrokenExchangeDropsTheLinkAndANewAddressByteStartsAfresh) {
     for (const BrokenLink& broken : kBrokenLinks) {
-        Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::None);
+        SCOPED_TRACE(broken.name);
+        Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::None,
+                        EcuTiming{50, OnLate::Idle, KeywordShape::ThreeBytes});
         ProgramSide program(ecu);
         broken.play(program);
-        ASSERT_FALSE(program.notes.empty()) << broken.name;
-        EXPECT_NE(program.notes.back().find(broken.notePart), std::string::npos)
-            << broken.name << ": " << program.notes.back();
-        EXPECT_EQ(program.send(0x55), Bytes{}) << broken.name << ": the ECU says nothing more";
-        EXPECT_EQ(linkUp(program).size(), 4u) << broken.name;
+        ASSERT_FALSE(program.notes.empty());
+        EXPECT_NE(program.notes.back().find(broken.notePart), std::string::npos) << program.notes.back();
+        EXPECT_EQ(program.send(0x55), Bytes{}) << "the ECU says nothing more";
+        program.nowMs += kAddressGuardMs + kAddressByteMs;
+        EXPECT_EQ(linkUp(program).size(), 4u);
     }
-}
-
-TEST(Ecu20vModelTest, ARepeatedAddressByteWhileWaitingForTheComplementRestarts) {
-    Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::ShortAnswer);
-    ProgramSide program(ecu);
-    program.send(kAddressByte);
-    EXPECT_EQ(program.send(kAddressByte), keywordAnswer(3));
-}
-
-TEST(Ecu20vModelTest, ThePauseForTheProgramsBoxesIsNoTimeOut) {
-    // The program shows a box between the keyword answer and its complement, and the ECU waits for it.
-    Ecu20vModel ecu(Engine::Ecu20vTurbo, Link20vFault::None);
-    ProgramSide program(ecu);
-    program.send(kAddressByte);
-    program.nowMs += 60000;
-    EXPECT_EQ(program.send(complement(kKeywordAnswer[2])), Bytes{15});
 }
 
 }  // namespace

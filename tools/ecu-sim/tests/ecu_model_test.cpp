@@ -123,10 +123,12 @@ TEST(EcuModelTest, GarbageKeepsTheEchoButEveryAnswerByteIsWrong) {
     EXPECT_NE(revTest[5], 0xFF);
 }
 
-TEST(ReplyTest, KeepsNothingBeyondItsCapacity) {
+TEST(ReplyTest, KeepsNothingBeyondItsCapacityAndSaysSo) {
     Reply reply;
     for (std::size_t i = 0; i < Reply::capacity; ++i) EXPECT_TRUE(reply.add(0, std::uint8_t(i)));
+    EXPECT_FALSE(reply.overflowed());
     EXPECT_FALSE(reply.add(0, 0xEE));
+    EXPECT_TRUE(reply.overflowed());
     EXPECT_EQ(reply.emissions().size(), Reply::capacity);
     EXPECT_EQ(reply.emissions().back().byte, Reply::capacity - 1);
 }

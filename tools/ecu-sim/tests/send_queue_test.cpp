@@ -11,9 +11,11 @@ namespace {
 using Time = SendQueue::Time;
 
 std::vector<std::uint8_t> popDue(SendQueue& queue, Time now) {
-    std::array<std::uint8_t, 8> out{};
+    std::array<Outgoing, 8> out{};
     const std::size_t count = queue.popDue(now, out);
-    return {out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count)};
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes.push_back(out[i].byte);
+    return bytes;
 }
 
 TEST(SendQueueTest, ReleasesBytesByDueTimeKeepingTheOrderOfEqualTimes) {
@@ -27,6 +29,16 @@ TEST(SendQueueTest, ReleasesBytesByDueTimeKeepingTheOrderOfEqualTimes) {
     EXPECT_EQ(queue.nextDue(), Time(700));
     EXPECT_EQ(popDue(queue, Time(700)), std::vector<std::uint8_t>{0xA1});
     EXPECT_EQ(queue.nextDue(), std::nullopt);
+}
+
+TEST(SendQueueTest, KeepsEachBytesSenderRate) {
+    SendQueue queue;
+    queue.push(Time(5), 0x10);
+    queue.push(Time(5), 0x55, 4800);
+    std::array<Outgoing, 2> out{};
+    ASSERT_EQ(queue.popDue(Time(5), out), 2u);
+    EXPECT_EQ(out[0].senderRate, kCableEcho);
+    EXPECT_EQ(out[1].senderRate, 4800u);
 }
 
 TEST(SendQueueTest, PopsNoMoreThanFitsAndKeepsTheRest) {

@@ -109,6 +109,19 @@ TEST(SimOptionsTest, ReadsWhenTheFaultSetsInAndWhenTheCableIsPulled) {
     EXPECT_EQ(defaults.unplugMs, 5000u);
 }
 
+TEST(SimOptionsTest, ReadsTheTurbosTimeWindows) {
+    const EcuTiming defaults = parse({"--link", "l"}).options.timing;
+    EXPECT_EQ(defaults.answerWindowMs, 50u);
+    EXPECT_EQ(defaults.onLate, OnLate::Repeat);
+    EXPECT_EQ(defaults.keyword, KeywordShape::ThreeBytes);
+    const ParsedOptions parsed = parse({"--link", "l", "--engine", "20v-turbo", "--answer-window-ms", "300",
+                                        "--on-late", "idle", "--keyword", "6"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.timing.answerWindowMs, 300u);
+    EXPECT_EQ(parsed.options.timing.onLate, OnLate::Idle);
+    EXPECT_EQ(parsed.options.timing.keyword, KeywordShape::SixBytes);
+}
+
 TEST(SimOptionsTest, HelpNeedsNoLink) {
     const ParsedOptions parsed = parse({"--help"});
     EXPECT_EQ(parsed.error, "");
@@ -159,7 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--link", "l", "--engine", "20v-turbo", "--fault", "garbage"},
                 "one of: none, silent, short-answer, long-block"},
         BadCase{{"--link", "l", "--engine", "20v-na", "--fault", "short-answer"},
-                "--fault short-answer only applies with --engine 20v-turbo"}));
+                "--fault short-answer only applies with --engine 20v-turbo"},
+        BadCase{{"--link", "l", "--answer-window-ms", "2000"},
+                "--answer-window-ms wants a whole number of "
+                "milliseconds, 1..1000, got '2000'"},
+        BadCase{{"--link", "l", "--answer-window-ms"}, "--answer-window-ms needs a value"},
+        BadCase{{"--link", "l", "--on-late", "later"}, "unknown --on-late 'later' (one of: repeat, idle)"},
+        BadCase{{"--link", "l", "--keyword", "4"}, "unknown --keyword '4' (one of: 3, 6)"}));
 
 }  // namespace
 }  // namespace ecusim

@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -54,6 +57,15 @@ class SimulatorTest : public testing::Test {
             if (got > 0) received.insert(received.end(), bytes, bytes + got);
         }
         return received;
+    }
+
+    // The program's end of the line to a standard rate, as a program sets it.
+    void setRate(speed_t rate) {
+        termios settings{};
+        ASSERT_EQ(tcgetattr(program_, &settings), 0);
+        cfsetispeed(&settings, rate);
+        cfsetospeed(&settings, rate);
+        ASSERT_EQ(tcsetattr(program_, TCSANOW, &settings), 0);
     }
 
     std::vector<std::string> notes() {
@@ -178,21 +190,74 @@ TEST_F(SimulatorTest, TranscriptRecordsEachByteWithItsDirection) {
     EXPECT_EQ(directionsAndBytes, (std::vector<std::string>{"rx 80", "tx 80", "tx 80"}));
 }
 
-TEST_F(SimulatorTest, A20vTurboAnswersTheAddressByteAndNotesItsChecks) {
+TEST_F(SimulatorTest, A20vTurboTakesTheAddressByteAt5BaudAndAnswersAt4800) {
     ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
     SimOptions options;
     options.engine = Engine::Ecu20vTurbo;
+    options.timing.onLate = OnLate::Idle;
     start(options);
-    std::vector<std::uint8_t> expected{kAddressByte};
-    expected.insert(expected.end(), kKeywordAnswer.begin(), kKeywordAnswer.end());
-    EXPECT_EQ(exchange({kAddressByte}, 7), expected);
+    // A new pty stands at B38400, which counts as the custom rate the ECU takes the address byte at.
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(exchange({kAddressByte}, 1, 150), std::vector<std::uint8_t>{kAddressByte});
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(kAddressByteMs))
+        << "the echo comes when the ten bits at 5 baud have gone out";
+    setRate(B4800);
+    EXPECT_EQ(exchange({}, 3), (std::vector<std::uint8_t>{0x55, 0x01, 0x8A}));
     EXPECT_EQ(exchange({0x75}, 2), (std::vector<std::uint8_t>{0x75, 0x0F})) << "echo, then the first block";
-    EXPECT_EQ(exchange({0xF0}, 2), (std::vector<std::uint8_t>{0xF0, 0x01})) << "echo, then the counter";
     EXPECT_EQ(exchange({0x00}, 1), (std::vector<std::uint8_t>{0x00})) << "a wrong complement: the echo only";
 
-    EXPECT_EQ(notes(), (std::vector<std::string>{"address byte 10 answered: 55 01 8a c3 2e f0",
-                                                 "keyword complement 75 ok",
-                                                 "link dropped: complement 00 of 01, expected fe"}));
+    const std::vector<std::string> found = notes();
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], "address byte 10 answered: 55 01 8a");
+    EXPECT_TRUE(found[1].starts_with("keyword complement 75 in ")) << found[1];
+    EXPECT_TRUE(found[2].starts_with("link dropped: complement 00 of 0f in ")) << found[2];
+}
+
+TEST_F(SimulatorTest, BytesAtTheWrongRateAreGarbledBothWaysAndNoted) {
+    ASSERT_EQ(transcript_.open(dir_.file("transcript.txt")), "");
+    SimOptions options;
+    options.assignments = {{0, 0x00}};
+    start(options);
+    setRate(B4800);  // the 16V ECU takes and answers 7680 baud only
+    EXPECT_EQ(exchange({0x08}, 3), (std::vector<std::uint8_t>{0x08, 0xE0}))
+        << "the cable's echo; the ECU heard 00 and answers register 0 (00) at 7680 baud, garbled at 4800";
+    const std::vector<std::string> found = notes();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], "rx 08 at 4800 baud, the ECU takes 7680 baud: it hears 00");
+    EXPECT_TRUE(found[1].starts_with("tx ")) << found[1];
+}
+
+TEST(SimulatorLineTest, BytesTheLineCannotTakeAtOnceWaitAndAreNeverDropped) {
+    // A socket with the smallest send buffer stands in for a pty that a program has stopped reading: it
+    // refuses bytes after a few.
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const int smallest = 1;
+    ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest), 0);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    SimOptions options;
+    options.scenario = Scenario::Fixed;
+    Transcript transcript;
+    Simulator simulator(options, ends[0], transcript);
+
+    constexpr std::size_t requests = 200;  // an echo and an answer each, one write a byte
+    const std::vector<std::uint8_t> request(requests, 0x08);
+    ASSERT_EQ(write(ends[1], request.data(), request.size()), static_cast<ssize_t>(requests));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_EQ(simulator.step(std::chrono::milliseconds(5), nullptr), "");
+    }
+    std::vector<std::uint8_t> received;
+    for (int step = 0; step < 2000 && received.size() < 2 * requests; ++step) {
+        ASSERT_EQ(simulator.step(std::chrono::milliseconds(1), nullptr), "");
+        std::uint8_t bytes[512];
+        const ssize_t got = recv(ends[1], bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got > 0) received.insert(received.end(), bytes, bytes + got);
+    }
+    close(ends[0]);
+    close(ends[1]);
+    ASSERT_EQ(received.size(), 2 * requests);
+    EXPECT_EQ(std::count(received.begin(), received.end(), 0x08), std::ptrdiff_t(requests)) << "every echo";
 }
 
 TEST_F(SimulatorTest, LinkSurvivesTheProgramClosingAndReopeningThePort) {

@@ -1,0 +1,27 @@
+// How strictly the simulated 20V ECU keeps the K-line's time windows, and what it does when the program
+// misses one: the choices of --answer-window-ms, --on-late and --keyword.
+#pragma once
+
+#include <cstdint>
+
+namespace ecusim {
+
+enum class OnLate {
+    Repeat,  // the sync and key bytes again after about a quarter of a second, a few times, then idle
+    Idle,    // idle until a new address byte after the 300 ms guard
+};
+
+enum class KeywordShape {
+    ThreeBytes,  // the sync byte and two key bytes, as a common ECU sends them
+    SixBytes,    // the sync byte, two key bytes and three more
+};
+
+struct EcuTiming {
+    // How long the ECU waits for the complement of each byte it sends and for the program's next byte
+    // within a block.
+    std::uint32_t answerWindowMs = 50;
+    OnLate onLate = OnLate::Repeat;
+    KeywordShape keyword = KeywordShape::ThreeBytes;
+};
+
+}  // namespace ecusim

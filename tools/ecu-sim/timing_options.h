@@ -1,0 +1,21 @@
+// The command-line options that set how strictly a 20V ECU keeps its time windows (ecu_timing.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ecu_timing.h"
+
+namespace ecusim {
+
+// The longest answer window the simulator takes: a few hundred milliseconds for a loaded machine, never
+// seconds, which no ECU waits.
+constexpr std::uint32_t kMaxAnswerWindowMs = 1000;
+
+// Whether `option` is --answer-window-ms, --on-late or --keyword.
+bool isTimingOption(std::string_view option);
+
+// Parses the value of one of them into `timing`; returns an error text, empty on success.
+std::string parseTimingOption(std::string_view option, std::string_view value, EcuTiming& timing);
+
+}  // namespace ecusim
