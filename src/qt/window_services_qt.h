@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "app/window_services.h"
+#include "window/window_services.h"
 #include "qt/canvas_qt.h"
 #include "qt/dashboard_view_qt.h"
 #include "qt/main_window_qt.h"
