@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPolygon>
 #include <QString>
+#include <utility>
 
 namespace {
 
@@ -27,10 +28,8 @@ QColor toQColor(std::uint32_t colour) {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-QRect QtCanvas::takeDrawnArea() {
-    const QRect area = drawn_;
-    drawn_ = QRect();
-    return area;
+QRegion QtCanvas::takeDrawnArea() {
+    return std::exchange(drawn_, QRegion());
 }
 
 SavedBrush QtCanvas::selectBrush(Brush brush) {
@@ -57,7 +56,7 @@ void QtCanvas::prepareShape() {
 }
 
 void QtCanvas::noteDrawn(const QRect& area) {
-    drawn_ = drawn_.united(area.adjusted(-1, -1, 1, 1));
+    drawn_ += area.adjusted(-1, -1, 1, 1);
 }
 
 void QtCanvas::roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {

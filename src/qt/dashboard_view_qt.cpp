@@ -11,7 +11,8 @@ DashboardView::DashboardView(QWidget* parent) : QWidget(parent) {
 
 void DashboardView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), surface_, event->rect());
+    for (const QRect& part : event->region()) painter.drawImage(part, surface_, part);
+    shown_.start();
 }
 
 void DashboardView::resizeEvent(QResizeEvent*) {

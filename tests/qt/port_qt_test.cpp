@@ -51,7 +51,7 @@ class PortQtTest : public QObject {
         QCOMPARE(portError.icon, QMessageBox::Critical);
         QCOMPARE(portError.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(!portError.owned);
-        QCOMPARE(portError.modality, Qt::NonModal);
+        QVERIFY(!portError.ownerBlocked);
         QVERIFY(test.program.ending());
     }
 
