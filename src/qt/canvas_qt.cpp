@@ -24,6 +24,12 @@ int sign(int value) {
 
 }  // namespace
 
+QFont dashboardFont() {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    return font;
+}
+
 QColor toQColor(std::uint32_t colour) {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }

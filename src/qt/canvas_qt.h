@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
@@ -14,6 +15,9 @@
 #include "display/canvas.h"
 
 QColor toQColor(std::uint32_t colour);
+
+// The dashboard's texts: a plain sans face of about the height of Windows' system font.
+QFont dashboardFont();
 
 class QtCanvas : public Canvas {
   public:

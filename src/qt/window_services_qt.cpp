@@ -9,10 +9,6 @@
 
 namespace {
 
-// The dashboard's texts: a plain sans face of about the height of Windows' system font.
-constexpr const char* kDashboardFontFamily = "DejaVu Sans";
-constexpr int kDashboardFontPixels = 12;
-
 QMessageBox::Icon iconOf(BoxIcon icon) {
     switch (icon) {
         case BoxIcon::Error:
@@ -45,9 +41,11 @@ QString fromCore(const char* text) {
 }  // namespace
 
 QtWindowServices::QtWindowServices(QtMainWindow& window, QtWindowEvents& events)
-    : window_(window), view_(window.dashboard()), portList_(window.portList()), events_(events) {
-    font_.setFamily(kDashboardFontFamily);
-    font_.setPixelSize(kDashboardFontPixels);
+    : window_(window),
+      view_(window.dashboard()),
+      portList_(window.portList()),
+      events_(events),
+      font_(dashboardFont()) {
     pollTimer_.setInterval(int(kPollPeriodMs));
     QObject::connect(&pollTimer_, &QTimer::timeout, [this] { events_.tick(); });
     view_.setResizeHandler([this] { paintAll(); });

@@ -116,6 +116,11 @@ class LogQtTest : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        const QString missing = localeNotInForce();
+        if (!missing.isEmpty()) QSKIP(qPrintable(missing));
+    }
+
     void init() {
         QVERIFY(workDir_.isValid());
         previousDir_ = QDir::currentPath();
