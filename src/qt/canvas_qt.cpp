@@ -5,6 +5,8 @@
 #include <QString>
 #include <utility>
 
+#include "qt/row_bands_qt.h"
+
 namespace {
 
 // The alignment bits of SetTextAlign that the dashboard uses.
@@ -68,14 +70,15 @@ void QtCanvas::noteDrawn(const QRect& area) {
 void QtCanvas::roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
     prepareShape();
     const QRect rect = shapeRect(left, top, right, bottom);
-    painter_.drawRoundedRect(rect, ellipseWidth / 2.0, ellipseHeight / 2.0);
+    inRowBands(painter_, rect.adjusted(-1, -1, 1, 1),
+               [&] { painter_.drawRoundedRect(rect, ellipseWidth / 2.0, ellipseHeight / 2.0); });
     noteDrawn(rect);
 }
 
 void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     prepareShape();
     const QRect rect = shapeRect(left, top, right, bottom);
-    painter_.drawRect(rect);
+    inRowBands(painter_, rect.adjusted(-1, -1, 1, 1), [&] { painter_.drawRect(rect); });
     noteDrawn(rect);
 }
 
@@ -100,7 +103,8 @@ void QtCanvas::polygon(const CanvasPoint* points, int count) {
     QPolygon corners;
     for (int i = 0; i < count; ++i) corners << QPoint(points[i].x, points[i].y);
     prepareShape();
-    painter_.drawPolygon(corners);
+    inRowBands(painter_, corners.boundingRect().adjusted(-1, -1, 1, 1),
+               [&] { painter_.drawPolygon(corners); });
     noteDrawn(corners.boundingRect());
 }
 
