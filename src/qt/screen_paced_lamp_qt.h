@@ -1,11 +1,11 @@
-// The activity lamp on screen at the screen's pace. The core's lamp draws into the window's image, red as
-// each exchange starts and black as it ends, as on Windows; a tick's fifteen exchanges follow one another
-// with well under a millisecond between them, so on a Windows screen the lamp stays red while the tick's
-// exchanges run and goes black once they are over. This puts the lamp on screen the same way, with one
-// repaint of its own rectangle as the first exchange of a run starts, instead of two synchronous repaints per
-// exchange: the black after the last exchange reaches the screen at the next turn of the event loop, which
-// comes only once the exchanges are over (they block it), and a run of exchanges after that is shown lit
-// again.
+// The activity lamp on screen at the screen's pace. The core's lamp draws into the window's image, red as each
+// exchange starts and black as it ends, as on Windows; a tick's fifteen exchanges follow one another with well
+// under a millisecond between them, so on a Windows screen the lamp stays red while the tick's exchanges run
+// and goes black once they are over. This shows it the same way at the cost of one repaint a tick: the lamp's
+// own rectangle is put on screen as the first exchange of a run starts (not within a display frame of the
+// window's last paint; the next exchange then tries again). The black after the last exchange reaches the
+// screen at the next turn of the event loop, which comes only once the exchanges are over (they block it),
+// and a run of exchanges after that is shown lit again.
 #pragma once
 
 #include <QTimer>
