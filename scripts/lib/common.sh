@@ -6,7 +6,7 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PACKAGES=(cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686
           mingw-w64
           wine wine64 xvfb imagemagick python3 clang-14 libclang-rt-14-dev
-          qt6-base-dev qt6-serialport-dev qt6-charts-dev fonts-dejavu-core
+          qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-charts-dev fonts-dejavu-core
           dpkg-dev help2man lintian desktop-file-utils zip unzip locales)
 BUILD_TIMEOUT=1800
 APT_TIMEOUT=1800
@@ -24,6 +24,22 @@ ensure_packages() {
     export DEBIAN_FRONTEND=noninteractive
     timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 update </dev/null &&
         timeout "$APT_TIMEOUT" "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y "${missing[@]}" </dev/null
+}
+
+# The locale of a German desktop, which writes a decimal comma: the unit and Qt checks also run under it.
+COMMA_LOCALE=de_DE.UTF-8
+
+# Generates COMMA_LOCALE (from the package locales) where the system lacks it; says so and fails where it
+# cannot, and the checks that need it then report themselves skipped.
+ensure_comma_locale() {
+    locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
+    echo "generating the locale $COMMA_LOCALE"
+    "${as_root[@]}" localedef -i de_DE -f UTF-8 "$COMMA_LOCALE" </dev/null && return 0
+    echo "CANNOT generate the locale $COMMA_LOCALE (needs root and the package locales):" \
+        "the comma-locale checks are skipped" >&2
+    return 1
 }
 
 # configure_and_build <build dir> <target or ""> [cmake options...]
@@ -45,10 +61,10 @@ build_win64() {
 build_fuzz() {
     configure_and_build build/fuzz "${1:-}" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECU_FUZZ=ON
 }
-# What the benchmarks of the whole program run: ecu-sim, the Windows program, its driver and the bare window,
-# and the native program, optimised as the Windows one is.
+# What the benchmarks of the whole program run: ecu-sim and the floor loop, the Windows program, its driver and
+# the bare window, and the native program, optimised as the Windows one is.
 build_bench_subjects() {
-    build_native ecu-sim && build_win64 &&
+    build_native ecu-sim && build_native floor-loop && build_win64 &&
         configure_and_build build/release ecu-monitor -DCMAKE_BUILD_TYPE=Release
 }
 # The same program for 32-bit Windows machines; built, not run by the end-to-end suite.

@@ -1,8 +1,8 @@
 // The activity lamp: a disc in the window's top-left corner, red while an exchange with the ECU runs.
 #pragma once
 
-#include "app/window_services.h"
 #include "serial/register_exchange.h"
+#include "window/window_services.h"
 
 class ActivityLamp final : public ExchangeObserver {
   public:

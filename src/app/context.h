@@ -2,10 +2,10 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "app/window_services.h"
 #include "serial/device_list.h"
 #include "serial/register_exchange.h"
 #include "serial/serial_line.h"
+#include "window/window_services.h"
 
 struct Context {
     AppState& app;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/decimal_text.h"
+
 namespace {
 
 // Copies a caption or unit text, cutting it to what its 16-character field holds.
@@ -148,7 +150,9 @@ void Gauge::drawPointerTriangle(Canvas& canvas) const {
 }
 
 void Gauge::drawValueText(Canvas& canvas) const {
+    // The value as "%.*f" writes it in the C locale, then the units; cut at the field's end.
     char text[20];
-    std::snprintf(text, sizeof text, "%.*f %s", decimals, double(value), units);
+    const std::size_t length = formatDecimal(text, sizeof text, double(value), decimals);
+    std::snprintf(text + length, sizeof text - length, " %s", units);
     drawText(canvas, left + 50, top + height - 5, text);
 }

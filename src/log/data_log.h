@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "app/window_services.h"
 #include "display/dashboard.h"
 #include "ecu16v/engine_data.h"
+#include "window/window_services.h"
 
 // A relative name: the file lies in the program's current directory.
 inline constexpr const char* kLogFileName = "engine details.csv";

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display/dashboard.h"
+#include "display/decimal_text.h"
 
 namespace {
 
@@ -115,8 +116,10 @@ std::string cursorReadout(std::span<const LogRecord> records, std::size_t line) 
     std::string readout = text;
     for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity) {
         const Gauge& gauge = dashboardGauges()[kLogColumns[quantity].gauge];
-        std::snprintf(text, sizeof text, "  %s %.2f %s", kLogColumns[quantity].name,
-                      double(record.values.*kLogColumns[quantity].value), gauge.unitsText());
+        // A decimal point whatever the locale, as in the log itself.
+        char value[32];
+        formatDecimal(value, sizeof value, double(record.values.*kLogColumns[quantity].value), 2);
+        std::snprintf(text, sizeof text, "  %s %s %s", kLogColumns[quantity].name, value, gauge.unitsText());
         readout += text;
     }
     std::string lamps;

@@ -3,9 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "display/decimal_text.h"
 #include "log/log_columns.h"
 
 namespace {
+
+// The values' decimals, as "%f" writes them.
+constexpr int kValueDecimals = 6;
 
 // Fills a line column by column, with ", " between columns; the text is cut, never overrun, at capacity.
 class LineBuilder {
@@ -13,17 +17,25 @@ class LineBuilder {
     explicit LineBuilder(char (&line)[kLogLineCapacity]) : line_(line) { line_[0] = '\0'; }
 
     void column(const char* format, ...) {
-        if (columns_++ > 0) append(", ");
+        separate();
         std::va_list args;
         va_start(args, format);
         const int written = std::vsnprintf(line_ + length_, kLogLineCapacity - length_, format, args);
         va_end(args);
         advance(written);
     }
+    // A value with a decimal point in every locale.
+    void decimalColumn(double value) {
+        separate();
+        advance(int(formatDecimal(line_ + length_, kLogLineCapacity - length_, value, kValueDecimals)));
+    }
     void emptyColumn() { column("%s", ""); }
     void end() { append("\n"); }
 
   private:
+    void separate() {
+        if (columns_++ > 0) append(", ");
+    }
     void append(const char* text) {
         advance(std::snprintf(line_ + length_, kLogLineCapacity - length_, "%s", text));
     }
@@ -52,7 +64,7 @@ void formatLogHeader(char (&line)[kLogLineCapacity]) {
 void formatLogLine(char (&line)[kLogLineCapacity], const LiveValues& live, const FaultBytes& faults,
                    const Gauges& gauges) {
     LineBuilder builder(line);
-    for (const LogColumn& c : kLogColumns) builder.column("%f", double(live.*c.value));
+    for (const LogColumn& c : kLogColumns) builder.decimalColumn(double(live.*c.value));
     for (std::uint8_t fault : {faults.fault1, faults.fault2, faults.fault3}) builder.column("%d", int(fault));
     builder.emptyColumn();
     for (const LogColumn& c : kLogColumns) builder.column("%d", gauges[c.gauge].percentOfRange());

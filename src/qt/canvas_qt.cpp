@@ -3,6 +3,9 @@
 #include <QFontMetrics>
 #include <QPolygon>
 #include <QString>
+#include <utility>
+
+#include "qt/row_bands_qt.h"
 
 namespace {
 
@@ -23,14 +26,18 @@ int sign(int value) {
 
 }  // namespace
 
+QFont dashboardFont() {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    return font;
+}
+
 QColor toQColor(std::uint32_t colour) {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-QRect QtCanvas::takeDrawnArea() {
-    const QRect area = drawn_;
-    drawn_ = QRect();
-    return area;
+QRegion QtCanvas::takeDrawnArea() {
+    return std::exchange(drawn_, QRegion());
 }
 
 SavedBrush QtCanvas::selectBrush(Brush brush) {
@@ -57,20 +64,21 @@ void QtCanvas::prepareShape() {
 }
 
 void QtCanvas::noteDrawn(const QRect& area) {
-    drawn_ = drawn_.united(area.adjusted(-1, -1, 1, 1));
+    drawn_ += area.adjusted(-1, -1, 1, 1);
 }
 
 void QtCanvas::roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
     prepareShape();
     const QRect rect = shapeRect(left, top, right, bottom);
-    painter_.drawRoundedRect(rect, ellipseWidth / 2.0, ellipseHeight / 2.0);
+    inRowBands(painter_, rect.adjusted(-1, -1, 1, 1),
+               [&] { painter_.drawRoundedRect(rect, ellipseWidth / 2.0, ellipseHeight / 2.0); });
     noteDrawn(rect);
 }
 
 void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     prepareShape();
     const QRect rect = shapeRect(left, top, right, bottom);
-    painter_.drawRect(rect);
+    inRowBands(painter_, rect.adjusted(-1, -1, 1, 1), [&] { painter_.drawRect(rect); });
     noteDrawn(rect);
 }
 
@@ -95,7 +103,8 @@ void QtCanvas::polygon(const CanvasPoint* points, int count) {
     QPolygon corners;
     for (int i = 0; i < count; ++i) corners << QPoint(points[i].x, points[i].y);
     prepareShape();
-    painter_.drawPolygon(corners);
+    inRowBands(painter_, corners.boundingRect().adjusted(-1, -1, 1, 1),
+               [&] { painter_.drawPolygon(corners); });
     noteDrawn(corners.boundingRect());
 }
 

@@ -6,13 +6,18 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 #include "display/canvas.h"
 
 QColor toQColor(std::uint32_t colour);
+
+// The dashboard's texts: a plain sans face of about the height of Windows' system font.
+QFont dashboardFont();
 
 class QtCanvas : public Canvas {
   public:
@@ -20,8 +25,10 @@ class QtCanvas : public Canvas {
     // default state: white brush, black pen, opaque white text background, left and top text alignment.
     explicit QtCanvas(QPainter& painter) : painter_(painter) {}
 
-    // The area drawn since the last call, and forgets it.
-    QRect takeDrawnArea();
+    // The area drawn since the last take, shape by shape.
+    const QRegion& drawnArea() const { return drawn_; }
+    // The same, and forgets it.
+    QRegion takeDrawnArea();
 
     SavedBrush selectBrush(Brush brush) override;
     void restoreBrush(SavedBrush saved) override;
@@ -49,5 +56,5 @@ class QtCanvas : public Canvas {
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
     unsigned textAlign_ = 0;
     QPoint position_;
-    QRect drawn_;
+    QRegion drawn_;
 };

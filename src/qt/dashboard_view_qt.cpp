@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "qt/canvas_qt.h"
+#include "qt/row_bands_qt.h"
 
 DashboardView::DashboardView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -11,7 +12,13 @@ DashboardView::DashboardView(QWidget* parent) : QWidget(parent) {
 
 void DashboardView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), surface_, event->rect());
+    for (const QRect& part : event->region()) {
+        for (int top = part.top(); top <= part.bottom(); top += kRowsPerBand) {
+            const QRect band = part.intersected(QRect(part.left(), top, part.width(), kRowsPerBand));
+            painter.drawImage(band, surface_, band);
+        }
+    }
+    shown_.start();
 }
 
 void DashboardView::resizeEvent(QResizeEvent*) {

@@ -2,7 +2,6 @@
 // the program ends.
 #include <QApplication>
 #include <QTimer>
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,9 +28,6 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
-    // QApplication sets the C library's locale from the environment; numbers in the log and on the gauges
-    // keep the decimal point that the Windows program writes, whatever the desktop's language.
-    std::setlocale(LC_NUMERIC, "C");
     // The program ends through its own destroy handling, also when the window is closed.
     application.setQuitOnLastWindowClosed(false);
     // The quit request ends the event loop at its next turn, also when it comes before the loop runs.

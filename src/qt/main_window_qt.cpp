@@ -15,6 +15,9 @@ QtMainWindow::QtMainWindow(std::function<void(int)> command, std::function<void(
     setWindowTitle(QString::fromLocal8Bit(kAppTitle));
     setCentralWidget(dashboard_);
     portList_->hide();  // until the program creates the port list
+    // No keyboard focus until the user clicks the list, as on Windows: an arrow key at start would pick a
+    // port.
+    portList_->setFocusPolicy(Qt::ClickFocus);
     buildMenu();
     // The client area is given the room a Windows frame of the program's outer size leaves.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

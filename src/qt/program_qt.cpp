@@ -11,7 +11,8 @@ QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
       window_([this](int id) { command(id); }, [this] { destroy(); }),
       services_(window_, *this),
       lamp_(services_),
-      ctx_{app_, line_, services_, devices_, lamp_} {
+      shownLamp_(lamp_, services_),
+      ctx_{app_, line_, services_, devices_, shownLamp_} {
     // A pick in the list by the user, with the mouse or the arrow keys; a selection made by the program
     // itself is no pick.
     QObject::connect(&window_.portList(), &QComboBox::activated, [this] { selectPort(ctx_); });

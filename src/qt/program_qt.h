@@ -11,6 +11,7 @@
 #include "app/start_options.h"
 #include "qt/device_list_qt.h"
 #include "qt/main_window_qt.h"
+#include "qt/screen_paced_lamp_qt.h"
 #include "qt/serial_line_qt.h"
 #include "qt/window_services_qt.h"
 
@@ -52,5 +53,6 @@ class QtProgram : private QtWindowEvents {
     QtMainWindow window_;
     QtWindowServices services_;
     ActivityLamp lamp_;
+    ScreenPacedLamp shownLamp_;
     Context ctx_;
 };

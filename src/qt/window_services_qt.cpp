@@ -2,14 +2,12 @@
 
 #include <QEventLoop>
 #include <QMessageBox>
+#include <utility>
 
 #include "app/window_layout.h"
+#include "qt/owner_block_qt.h"
 
 namespace {
-
-// The dashboard's texts: a plain sans face of about the height of Windows' system font.
-constexpr const char* kDashboardFontFamily = "DejaVu Sans";
-constexpr int kDashboardFontPixels = 12;
 
 QMessageBox::Icon iconOf(BoxIcon icon) {
     switch (icon) {
@@ -43,9 +41,11 @@ QString fromCore(const char* text) {
 }  // namespace
 
 QtWindowServices::QtWindowServices(QtMainWindow& window, QtWindowEvents& events)
-    : window_(window), view_(window.dashboard()), portList_(window.portList()), events_(events) {
-    font_.setFamily(kDashboardFontFamily);
-    font_.setPixelSize(kDashboardFontPixels);
+    : window_(window),
+      view_(window.dashboard()),
+      portList_(window.portList()),
+      events_(events),
+      font_(dashboardFont()) {
     pollTimer_.setInterval(int(kPollPeriodMs));
     QObject::connect(&pollTimer_, &QTimer::timeout, [this] { events_.tick(); });
     view_.setResizeHandler([this] { paintAll(); });
@@ -59,20 +59,25 @@ QPainter& QtWindowServices::beginDrawing() {
     return painter_;
 }
 
-void QtWindowServices::endDrawing(const QRect& drawn) {
-    undisplayed_ = undisplayed_.united(drawn);
+void QtWindowServices::endDrawing(const QRegion& drawn) {
+    undisplayed_ += drawn;
     if (--drawingDepth_ > 0) return;
     painter_.end();
-    // At once, as drawing through a Windows device context shows at once: the activity lamp's flash
-    // within one exchange must reach the screen.
-    view_.repaint(undisplayed_);
-    undisplayed_ = QRect();
+    // Qt gathers the areas and paints them together, at the screen's pace.
+    view_.update(std::exchange(undisplayed_, QRegion()));
+}
+
+bool QtWindowServices::showHeldDrawingNow() {
+    QRegion held;
+    for (int depth = 0; depth < canvasDepth_; ++depth) held += canvases_[depth]->drawnArea();
+    if (held.isEmpty() || view_.msSinceShown() < kDisplayFrameMs) return false;
+    view_.repaint(held);
+    return true;
 }
 
 void QtWindowServices::paintAll() {
     QtCanvas canvas(beginDrawing());
     events_.paint(canvas);
-    canvas.takeDrawnArea();
     endDrawing(view_.rect());
 }
 
@@ -83,9 +88,11 @@ BoxAnswer QtWindowServices::messageBox(BoxOwner owner, const char* text, const c
                     buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     owned ? &window_ : nullptr);
     box.setTextFormat(Qt::PlainText);
-    // An owned box blocks its owner, as on Windows, where it disables the window; a box with no owner leaves
-    // the window usable. Either way the timer goes on ticking while the box waits.
-    box.setWindowModality(owned ? Qt::WindowModal : Qt::NonModal);
+    // An owned box stays above its owner and blocks it, as on Windows, where it disables the window; a box
+    // with no owner leaves the window usable. Either way the timer goes on ticking while the box waits.
+    box.setWindowModality(Qt::NonModal);
+    std::optional<OwnerBlock> block;
+    if (owned) block.emplace(window_, box);
     QEventLoop loop;
     QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
     box.show();
@@ -100,7 +107,9 @@ void QtWindowServices::setTitle(const char* title) {
 void QtWindowServices::checkMenuItem(int commandId, bool checked) {
     QAction* item = window_.menuItem(commandId);
     if (item == nullptr) return;
-    item->setCheckable(true);
+    // Only a checked item is checkable: Qt's styles draw an empty box beside an unchecked checkable item,
+    // where Windows shows nothing.
+    item->setCheckable(checked);
     item->setChecked(checked);
 }
 

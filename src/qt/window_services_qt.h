@@ -5,14 +5,14 @@
 #include <QComboBox>
 #include <QFont>
 #include <QPainter>
-#include <QRect>
+#include <QRegion>
 #include <QTimer>
 #include <optional>
 
-#include "app/window_services.h"
 #include "qt/canvas_qt.h"
 #include "qt/dashboard_view_qt.h"
 #include "qt/main_window_qt.h"
+#include "window/window_services.h"
 
 // What the services hand back to the program: the events a Windows window procedure receives.
 class QtWindowEvents {
@@ -30,8 +30,13 @@ class QtWindowServices : public WindowServices {
   public:
     QtWindowServices(QtMainWindow& window, QtWindowEvents& events);
 
-    // The full paint into the dashboard's image, shown at once.
+    // The full paint into the dashboard's image, shown at the next turn of the event loop.
     void paintAll();
+
+    // Puts on screen at once, repainting only that area, what the canvases still held have drawn so far,
+    // unless the window was put on screen less than a display frame ago. True when it did. Everything else
+    // drawn reaches the screen once its canvas is released and the event loop turns, at most once a frame.
+    bool showHeldDrawingNow();
 
     BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
                          BoxIcon icon) override;
@@ -53,11 +58,13 @@ class QtWindowServices : public WindowServices {
 
   private:
     static constexpr int kMaxNestedCanvases = 2;
+    // A screen's refresh at 60 Hz.
+    static constexpr qint64 kDisplayFrameMs = 16;
 
     // All canvases draw through one painter on the dashboard's image, begun by the first and ended by the
-    // last; what they drew is shown once the last ends.
+    // last; what they drew is put on screen once the last ends, at the next turn of the event loop.
     QPainter& beginDrawing();
-    void endDrawing(const QRect& drawn);
+    void endDrawing(const QRegion& drawn);
 
     QtMainWindow& window_;
     DashboardView& view_;
@@ -67,7 +74,7 @@ class QtWindowServices : public WindowServices {
     QFont font_;
     QPainter painter_;
     int drawingDepth_ = 0;
-    QRect undisplayed_;
+    QRegion undisplayed_;
     std::optional<QtCanvas> canvases_[kMaxNestedCanvases];
     int canvasDepth_ = 0;
 };

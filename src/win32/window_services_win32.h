@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "app/window_services.h"
+#include "window/window_services.h"
 #include "win32/canvas_win32.h"
 
 // MessageBoxA's style bits for a box of ours, and our answer for MessageBoxA's result.

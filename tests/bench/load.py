@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Benchmark (not a test): CPU time and peak resident memory of the dashboard over a minute of 16V polling
-with logging on, beside the same figures for a bare window that only runs a 500 ms timer, in one run.
+with logging on, beside the same figures for the floor, a native loop that does the same exchanges on the
+line and nothing else, and for a bare window that only runs a 500 ms timer, in one run. For the two that
+poll, the exchange cycle too (from ecu-sim's transcript, as tick_timing.py measures it).
 
 Under Wine, the Wine server does part of every program's work (each serial read with a time-out goes
-through it), so its CPU time over the same minute is shown too and counted in the ratio.
+through it), so its CPU time over the same minute is shown too and counted in the ratio. A native
+dashboard runs on Xvfb with the xcb platform, as on a desktop.
 
-Usage: tests/bench/load.py [--program PATH] [--baseline PATH] [--seconds N]"""
+Usage: tests/bench/load.py [--program PATH] [--baseline PATH] [--floor PATH] [--seconds N]"""
 
 import argparse
 import os
+import statistics
 import sys
 import time
 from pathlib import Path
@@ -17,6 +21,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 
 import subjects  # noqa: E402
+import tick_timing  # noqa: E402
 from lib import paths  # noqa: E402
 from lib.session import Session  # noqa: E402
 
@@ -51,9 +56,16 @@ def wine_server_pid(prefix_path):
     return None
 
 
+def median_cycle_ms(transcript_path):
+    """The median exchange cycle of the whole ticks in the transcript, or None when there are none."""
+    spans = tick_timing.request_spans(transcript_path)[1:]  # the first may start mid-way
+    cycles = [span / 1000 / (subjects.EXCHANGES_PER_TICK - 1) for span in spans]
+    return statistics.median(cycles) if cycles else None
+
+
 def measure(subject, seconds, sim_options):
-    """(program CPU s, Wine server CPU s or None, peak RSS MB, ticks polled) over `seconds` of the subject
-    running, once it has settled."""
+    """(program CPU s, Wine server CPU s or None, peak RSS MB, ticks polled, median exchange cycle ms or
+    None) over `seconds` of the subject running, once it has settled."""
     run = subject.start(sim_options=sim_options, logging=sim_options is not None)
     try:
         time.sleep(SETTLE_SECONDS)  # start-up is measured on its own (start_time.py)
@@ -65,7 +77,8 @@ def measure(subject, seconds, sim_options):
         program_cpu = cpu_seconds(run.pid) - program_before
         server_cpu = cpu_seconds(server) - server_before if server else None
         ticks = (len(run.sim.received()) - requests_before) / subjects.EXCHANGES_PER_TICK if run.sim else 0
-        return program_cpu, server_cpu, peak_rss_mb(run.pid), ticks
+        cycle = median_cycle_ms(run.sim.transcript_path) if run.sim else None
+        return program_cpu, server_cpu, peak_rss_mb(run.pid), ticks, cycle
     finally:
         run.stop()
 
@@ -79,23 +92,31 @@ def main():
     session = Session(paths.WIN64_BUILD / "bench")
     try:
         program = subjects.Subject(session, args.program, session.out_dir)
+        floor = subjects.Subject(session, args.floor, session.out_dir)
         baseline = subjects.Subject(session, args.baseline, session.out_dir)
+        lively = ["--scenario", "lively"]
         figures = {
-            program.name: measure(program, args.seconds, ["--scenario", "lively"]),
+            program.name: measure(program, args.seconds, lively),
+            floor.name: measure(floor, args.seconds, lively),
             baseline.name: measure(baseline, args.seconds, None),
         }
     finally:
         session.close()
 
-    print(f"over {args.seconds:g} s ({program.name}: 16V NA polling the lively scenario, logging on)")
-    for name, (cpu, server, rss, ticks) in figures.items():
+    print(f"over {args.seconds:g} s ({program.name} and {floor.name}: 16V NA polling the lively scenario, "
+          f"{program.name} logging)")
+    for name, (cpu, server, rss, ticks, cycle) in figures.items():
         server_text = f", Wine server {server:.2f} s" if server is not None else ""
         per_tick_ms = 1000 * (cpu + (server or 0)) / ticks if ticks else 0
         tick_text = f"; {ticks:.0f} ticks, {per_tick_ms:.2f} ms CPU a tick" if ticks else ""
+        cycle_text = f"; exchange cycle {cycle:.2f} ms" if cycle else ""
         print(f"{name}: CPU {cpu:.2f} s ({100 * cpu / args.seconds:.1f}% of one core){server_text}; "
-              f"peak resident {rss:.1f} MB{tick_text}")
-    (cpu, server, rss, _), (base_cpu, base_server, base_rss, _) = figures.values()
+              f"peak resident {rss:.1f} MB{tick_text}{cycle_text}")
+    (cpu, server, rss, _, cycle), (floor_cpu, _, _, _, floor_cycle), (base_cpu, base_server, base_rss, _, _) = \
+        figures.values()
     total, base_total = cpu + (server or 0), base_cpu + (base_server or 0)
+    print(f"ratio to {floor.name}: CPU {total / floor_cpu:.2f}"
+          + (f", exchange cycle {cycle / floor_cycle:.3f}" if cycle and floor_cycle else ""))
     print(f"ratio to {baseline.name}: CPU {cpu / base_cpu:.2f} (with the Wine server "
           f"{total / base_total:.2f}), peak resident {rss / base_rss:.2f}")
     return 0

@@ -11,6 +11,7 @@ from lib.simulator import EcuSim
 from lib.wait import poll
 
 BARE_WINDOW_EXE = paths.WIN64_BUILD / "tests" / "bench" / "bare_window" / "bare-window.exe"
+FLOOR_LOOP = paths.NATIVE_BUILD / "tests" / "bench" / "floor-loop"
 LOGGING_ON = 40012
 EXCHANGES_PER_TICK = 15
 
@@ -56,10 +57,12 @@ class Subject:
                 self.session.driver.start_polling()
                 if logging:
                     self.session.driver.command(LOGGING_ON)
+        elif self.name == FLOOR_LOOP.name:
+            process = self._spawn([str(self.path), str(paths.ECU_LINK)], os.environ)
         else:
             options = ["--port", str(paths.ECU_LINK), "--engine", "16v-na", *(["--log"] if logging else [])]
             process = self._spawn([str(self.path), *(options if sim else [])],
-                                  dict(os.environ, DISPLAY=self.session.display))
+                                  dict(os.environ, DISPLAY=self.session.display, QT_QPA_PLATFORM="xcb"))
         run = Run(process, sim)
         if sim and not poll(lambda: len(sim.received()) >= EXCHANGES_PER_TICK, 30):
             run.stop()
@@ -80,3 +83,6 @@ def add_arguments(parser, baseline=False):
     if baseline:
         parser.add_argument("--baseline", default=BARE_WINDOW_EXE,
                             help="the yardstick window (default: %(default)s)")
+        parser.add_argument("--floor", default=FLOOR_LOOP,
+                            help="the yardstick of polling: a tick's exchanges and nothing else "
+                                 "(default: %(default)s)")

@@ -16,7 +16,12 @@ struct SeenBox {
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     bool owned;  // owned by the main window
-    Qt::WindowModality modality;
+    // What a window manager that attaches modal boxes to their owner, without a title bar, needs: a box
+    // marked modal with a window it belongs to. Such a box loses its caption on GNOME.
+    bool attachable;
+    // A click on the main window's menu bar, made through the window system while the box was open, opened
+    // no menu.
+    bool ownerBlocked;
 };
 
 class BoxWatcher : public QObject {
@@ -35,6 +40,8 @@ class BoxWatcher : public QObject {
 
   private:
     void look();
+    // Clicks the first title of the main window's menu bar, as the user's mouse would.
+    static void clickMenuBar();
 
     QTimer timer_;
     struct Hold {

@@ -150,6 +150,8 @@ class DiagnosticsQtTest : public QObject {
         QCOMPARE(boxes.seen()[1].text, text);
         QCOMPARE(boxes.seen()[1].icon, QMessageBox::NoIcon);
         QVERIFY(boxes.seen()[1].owned);
+        QVERIFY(boxes.seen()[1].ownerBlocked);
+        QVERIFY(!boxes.seen()[1].attachable);
 
         // Ticks ran while the confirmation was open; from the Yes on, only the test's own requests.
         QVERIFY(whenShown.size() >= requests.size());

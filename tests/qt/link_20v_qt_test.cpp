@@ -79,7 +79,8 @@ class Link20vQtTest : public QObject {
             QCOMPARE(box.icon, QMessageBox::Information);
             QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QVERIFY(box.owned);
-            QCOMPARE(box.modality, Qt::WindowModal);
+            QVERIFY(box.ownerBlocked);
+            QVERIFY(!box.attachable);
         }
     }
 

@@ -1,10 +1,12 @@
 // Live 16V data in the native program: the requests of each tick on the line, and what the gauges and
 // lamps show for the answers, at the points the Windows end-to-end checks probe.
+#include <QPainter>
 #include <QTest>
 
 #include "dashboard_probes.h"
 #include "ecu_simulator.h"
 #include "program_session.h"
+#include "qt/canvas_qt.h"
 #include "serial/port_name.h"
 
 namespace {
@@ -63,6 +65,28 @@ probes::Expectations expectedProbes(const std::vector<LiveValue>& values, const 
     return expected;
 }
 
+// The value texts the fixed values give, with a decimal point in every locale.
+const std::map<QString, QString> kValueTexts{
+    {"Volts", "14.26 V"}, {"Injector", "10.000 mS"}, {"Throttle", "30.7 deg"}};
+
+// The value text under `gauge` as `shown` has it, against `text` drawn there by the check itself on the
+// gauge's background; empty when they match pixel for pixel.
+QString valueTextMismatch(const QImage& shown, const probes::GaugeSpot& gauge, const QString& text) {
+    // Inside the rounded field the pointer redraw clears, clear of the pointer, the scale and the frame.
+    const QRect field(gauge.left + 20, gauge.top + gauge.height - 18, 62, 15);
+    QImage expected = shown.copy();
+    QPainter painter(&expected);
+    painter.setFont(dashboardFont());
+    painter.fillRect(field, probes::kPanel);
+    QtCanvas canvas(painter);
+    canvas.setTextAlign(kAlignCenterBaseline);
+    canvas.setBkMode(BackgroundMode::Transparent);
+    const QByteArray bytes = text.toLatin1();
+    canvas.textOut(gauge.left + 50, gauge.top + gauge.height - 5, bytes.constData(), int(bytes.size()));
+    painter.end();
+    return shown.copy(field) == expected.copy(field) ? QString() : QString("not \"%1\"; ").arg(text);
+}
+
 QStringList setOptions(const std::vector<LiveValue>& values, const std::map<int, int>& faults) {
     QStringList options;
     auto add = [&options](int reg, int value) { options << "--set" << QString("%1=%2").arg(reg).arg(value); };
@@ -94,6 +118,11 @@ class LiveDataQtTest : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        const QString missing = localeNotInForce();
+        if (!missing.isEmpty()) QSKIP(qPrintable(missing));
+    }
+
     void fixedValuesReachTheGaugesAndLamps() {
         EcuSimulator sim(QStringList{"--scenario", "fixed"} + setOptions(kLiveValues, kFaults));
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
@@ -108,6 +137,12 @@ class LiveDataQtTest : public QObject {
         QVERIFY(inTickOrder(received));
         checkScreen(test, expectedProbes(kLiveValues, probes::litLamps(kFaults.at(15), kFaults.at(16))),
                     kTicksWithinMs);
+        const QImage shown = dashboardImage(test.program);
+        QString wrongTexts;
+        for (const auto& [label, text] : kValueTexts) {
+            wrongTexts += valueTextMismatch(shown, probes::kGauges.at(label), text);
+        }
+        QVERIFY2(wrongTexts.isEmpty(), qPrintable(wrongTexts));
         QCOMPARE(test.program.window().windowTitle(), QString(kTitle) + " - 16V NA");
         QVERIFY(test.quits.empty());
     }

@@ -116,6 +116,11 @@ class LogQtTest : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        const QString missing = localeNotInForce();
+        if (!missing.isEmpty()) QSKIP(qPrintable(missing));
+    }
+
     void init() {
         QVERIFY(workDir_.isValid());
         previousDir_ = QDir::currentPath();
@@ -188,7 +193,8 @@ class LogQtTest : public QObject {
         QCOMPARE(box.icon, QMessageBox::Information);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(box.owned);
-        QCOMPARE(box.modality, Qt::WindowModal);
+        QVERIFY(box.ownerBlocked);
+        QVERIFY(!box.attachable);
         QCOMPARE(checkMarks(test.program), QString("Logging on unchecked, Logging off checked"));
         QCOMPARE(test.program.state().dataLog.loggingOn, 0);
         QDir(workDir_.path()).rmdir(kLogName);

@@ -66,7 +66,7 @@ class PortQtTest : public QObject {
         QCOMPARE(portError.icon, QMessageBox::Critical);
         QCOMPARE(portError.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(!portError.owned);
-        QCOMPARE(portError.modality, Qt::NonModal);
+        QVERIFY(!portError.ownerBlocked);
         QVERIFY(test.program.ending());
     }
 

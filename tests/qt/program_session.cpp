@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <clocale>
 
 const std::vector<std::uint8_t> kRequestsOfATick{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
                                                  0x09, 0x0A, 0x0C, 0x0D, 0x0F, 0x10, 0x11};
@@ -50,4 +51,12 @@ bool inTickOrder(const std::vector<std::uint8_t>& received) {
         if (received[at] != kRequestsOfATick[at % kRequestsOfATick.size()]) return false;
     }
     return true;
+}
+
+QString localeNotInForce() {
+    const QByteArray wanted = qgetenv("LC_ALL");
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    if (wanted.isEmpty() || (current != nullptr && wanted == current)) return {};
+    return QString("the locale %1 is not installed (scripts/test generates it with localedef)")
+        .arg(QString::fromLocal8Bit(wanted));
 }

@@ -31,6 +31,10 @@ void chooseMenuItem(QtProgram& program, const QString& popupText, const QString&
 // The client area as it is on screen now, the port list included.
 QImage dashboardImage(QtProgram& program);
 
+// Empty when the process runs in the locale LC_ALL names, as QApplication sets it from the environment (or
+// LC_ALL is not set); else why not. A check run for that locale proves nothing without it and is skipped.
+QString localeNotInForce();
+
 // The fifteen requests of one 16V tick, in order.
 extern const std::vector<std::uint8_t> kRequestsOfATick;
 

@@ -1,6 +1,12 @@
 // The native main window: its size, title, menus and the dashboard at rest, and the ways it ends.
+#include <QApplication>
+#include <QDir>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QSerialPortInfo>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/main_menu.h"
@@ -37,6 +43,39 @@ probes::Expectations atRest() {
 
 QString checkMark(const QAction* action) {
     return action->isCheckable() && action->isChecked() ? " checked" : "";
+}
+
+// A style that notes, for each menu item it paints, whether it paints a check mark or its box there.
+class MenuMarks : public QProxyStyle {
+  public:
+    explicit MenuMarks(const QString& style) : QProxyStyle(QStyleFactory::create(style)) {}
+
+    std::map<QString, QString> painted;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            element == CE_MenuItem && item != nullptr && item->menuItemType == QStyleOptionMenuItem::Normal) {
+            const bool markPlace = item->checkType != QStyleOptionMenuItem::NotCheckable;
+            const_cast<MenuMarks*>(this)->painted[item->text] = !markPlace      ? "no mark"
+                                                                : item->checked ? "check mark"
+                                                                                : "empty mark box";
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// What the "&Logging" popup paints beside its two items, with `style`.
+std::map<QString, QString> loggingMarks(QtProgram& program, const QString& style) {
+    auto* popup = qobject_cast<QMenu*>(program.window().menuItem(40012)->parent());
+    if (popup == nullptr) return {};
+    MenuMarks marks(style);
+    popup->setStyle(&marks);
+    popup->popup(program.window().mapToGlobal(QPoint(50, 50)));
+    if (!QTest::qWaitFor([&] { return marks.painted.size() >= 2; }, 5000)) return {};
+    popup->close();
+    popup->setStyle(nullptr);
+    return marks.painted;
 }
 
 }  // namespace
@@ -98,6 +137,44 @@ class WindowQtTest : public QObject {
             }
         }
         QCOMPARE(built, table);
+    }
+
+    // As on Windows, a mark only beside the checked item, in Fusion (a bare desktop's) and the default style.
+    void onlyTheCheckedLoggingItemShowsAMark() {
+        QTemporaryDir workDir;  // where the log file is written
+        const QString previousDir = QDir::currentPath();
+        QVERIFY(workDir.isValid() && QDir::setCurrent(workDir.path()));
+        QStringList styles{"Fusion", QApplication::style()->name()};
+        styles.removeDuplicates();
+        for (const QString& style : styles) {
+            TestProgram test;
+            test.program.create();
+            using Marks = std::map<QString, QString>;
+            QCOMPARE(loggingMarks(test.program, style),
+                     (Marks{{"Logging on", "no mark"}, {"Logging off", "check mark"}}));
+            test.program.command(40012);
+            QCOMPARE(loggingMarks(test.program, style),
+                     (Marks{{"Logging on", "check mark"}, {"Logging off", "no mark"}}));
+            test.program.command(40013);
+            QCOMPARE(loggingMarks(test.program, style),
+                     (Marks{{"Logging on", "no mark"}, {"Logging off", "check mark"}}));
+        }
+        QDir::setCurrent(previousDir);
+    }
+
+    // As on Windows, the port list takes no keyboard focus until it is clicked: an arrow key opens nothing.
+    void thePortListHasNoFocusUntilClicked() {
+        TestProgram test;
+        test.program.create();
+        QtMainWindow& window = test.program.window();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!window.portList().hasFocus());
+        QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+        QCOMPARE(window.portList().currentIndex(), 0);
+        QTest::mouseClick(&window.portList(), Qt::LeftButton);
+        window.portList().hidePopup();
+        QTRY_VERIFY(window.portList().hasFocus());
     }
 
     void aGreyedPopupDoesNotOpen() {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "comma_locale.h"
 #include "display/dashboard.h"
 #include "fakes/recording_canvas.h"
 
@@ -364,6 +365,27 @@ TEST(GaugeText, OverlongCaptionUnitsAndValueTextAreCut) {
     const CanvasCall& valueText = canvas.calls.back();
     EXPECT_EQ(valueText.textLength, 19);
     EXPECT_EQ(valueText.textView(), "100.000000 units be");
+}
+
+// On a desktop whose locale writes a decimal comma, the value texts keep their point, as on Windows.
+TEST(GaugeText, ValueTextsKeepTheirDecimalPointInACommaLocale) {
+    CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << CommaLocale::missing();
+    const struct {
+        GaugeIndex gauge;
+        float value;
+        const char* text;
+    } cases[] = {{VoltsGauge, 14.0672f, "14.07 V"},
+                 {InjectorGauge, 2.5f, "2.500 mS"},
+                 {ThrottleGauge, 30.7f, "30.7 deg"}};
+    for (const auto& c : cases) {
+        Gauges gauges = makeDashboardGauges();
+        RecordingCanvas canvas;
+        gauges[c.gauge].drawPointer(canvas, c.value);
+        const Placement at = placementOf(c.gauge);
+        EXPECT_EQ(canvas.textsAt(at.left + 50, at.top + at.height - 5),
+                  std::vector<std::string_view>{c.text});
+    }
 }
 
 TEST(GaugeValue, PercentBeforeAnyDrawIsZero) {

@@ -8,15 +8,16 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // The folders of src/ and the folders each may include from, its own included. The serial line at the
-// bottom, then the protocol layers, then the application rules, and the two shells and the log viewer on
-// top, each over the whole core and none over another.
-const std::set<std::string> kCore{"serial", "ecu16v", "ecu20v", "display", "log", "app", "res"};
+// bottom, then the protocol layers, the display and the window services interface, then the application
+// rules, and the two shells and the log viewer on top, each over the whole core and none over another.
+const std::set<std::string> kCore{"serial", "ecu16v", "ecu20v", "display", "window", "log", "app", "res"};
 
 std::set<std::string> coreAnd(const std::string& shell) {
     std::set<std::string> folders = kCore;
@@ -29,8 +30,9 @@ const std::map<std::string, std::set<std::string>> kMayInclude{
     {"ecu16v", {"ecu16v", "serial"}},
     {"ecu20v", {"ecu20v", "serial"}},
     {"display", {"display", "ecu16v"}},
-    {"log", {"log", "display", "ecu16v", "app", "res"}},
-    {"app", {"app", "display", "ecu16v", "ecu20v", "log", "serial", "res"}},
+    {"window", {"window", "display"}},
+    {"log", {"log", "display", "ecu16v", "window", "res"}},
+    {"app", {"app", "display", "ecu16v", "ecu20v", "log", "serial", "window", "res"}},
     {"res", {"res"}},
     {"win32", coreAnd("win32")},
     {"qt", coreAnd("qt")},
@@ -105,6 +107,23 @@ TEST(Layers, EachFolderIncludesOnlyWhatLiesBelowAndOnlyShellsReachThePlatform) {
         }
     }
     EXPECT_GT(files, 0);
+}
+
+// The table itself runs one way: no folder reaches, through any chain of includes, a folder that reaches
+// it back.
+TEST(Layers, NoArrowRunsBackUp) {
+    for (const auto& [start, _] : kMayInclude) {
+        std::set<std::string> reached;
+        std::vector<std::string> open{start};
+        while (!open.empty()) {
+            const std::string folder = open.back();
+            open.pop_back();
+            for (const std::string& below : kMayInclude.at(folder)) {
+                if (below != folder && reached.insert(below).second) open.push_back(below);
+            }
+        }
+        EXPECT_FALSE(reached.count(start)) << start << " reaches itself through the folders below it";
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/command_dispatch.h"
 #include "app/main_window.h"
 #include "app/port_open.h"
+#include "comma_locale.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/recording_canvas.h"
@@ -132,6 +133,19 @@ TEST(LogText, TheLargestValuesFitTheLine) {
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(columnsOf(text).size(), 24u);
     EXPECT_EQ(columnsOf(text)[0], "-340282346638528859811704183484516925440.000000");
+}
+
+// On a desktop whose locale writes a decimal comma, the values keep their point and the columns stay apart.
+TEST(LogText, ValuesKeepTheirDecimalPointInACommaLocale) {
+    CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << CommaLocale::missing();
+    const LiveValues live{.revs = 850.0028f, .volts = 14.0672f};
+    Gauges gauges = makeDashboardGauges();
+    char line[kLogLineCapacity];
+    formatLogLine(line, live, FaultBytes{}, gauges);
+    EXPECT_EQ(std::string(line),
+              "850.002808, 0.000000, 0.000000, 0.000000, 0.000000, 0.000000, 0.000000, 14.067200, 0.000000, "
+              "0.000000, 0, 0, 0, , 0, 0, 0, 0, 0, 0, 0, 0, 0, 0\n");
 }
 
 // --- Switching the log on and off, against real files ---

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/window_services.h"
+#include "window/window_services.h"
 #include "fakes/recording_canvas.h"
 
 struct RecordedBox {
