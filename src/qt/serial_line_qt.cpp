@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "qt/baud_rate_readback_qt.h"
+#include "qt/baud_rate_readback_linux.h"
 #include "qt/port_claim_linux.h"
 #include "qt/serial_device_linux.h"
 

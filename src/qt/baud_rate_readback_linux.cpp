@@ -1,5 +1,5 @@
 // Kept apart from any file that includes <termios.h>: the kernel's termios2 header conflicts with it.
-#include "qt/baud_rate_readback_qt.h"
+#include "qt/baud_rate_readback_linux.h"
 
 #ifdef __linux__
 #include <asm/termbits.h>
