@@ -16,6 +16,8 @@
 constexpr const char* kAppTitle = "Tarvik ECU Monitor 409.1 kkl v0.4";
 
 struct AppState {
+    // Workshop mode (--workshop): every built command within reach. Off, the window is the plain one.
+    bool workshop = false;
     int engineType = EngineNone;
     std::int32_t baudRate = 0;
 

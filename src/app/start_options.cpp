@@ -5,11 +5,12 @@
 #include "res/resource_ids.h"
 
 const char* const kStartUsage =
-    "usage: ecu-monitor [--port DEVICE] [--engine 16v-na|16v-turbo|20v-na|20v-turbo] [--log]\n"
+    "usage: ecu-monitor [--port DEVICE] [--engine 16v-na|16v-turbo|20v-na|20v-turbo] [--log] [--workshop]\n"
     "\n"
     "  --port DEVICE   open this serial port at once: a path such as /dev/ttyUSB0, or a name in /dev\n"
     "  --engine NAME   choose this engine at once\n"
     "  --log           start logging to \"engine details.csv\" in the current directory at once\n"
+    "  --workshop      workshop mode: every built command within reach\n"
     "  --help          this text\n"
     "  --version       the program's version\n";
 
@@ -77,6 +78,10 @@ StartRequest parseStartOptions(std::span<const char* const> args, StartOptions& 
         if (name == "--version" && !hasValue) return StartRequest::ShowVersion;
         if (name == "--log" && !hasValue) {
             options.log = true;
+            continue;
+        }
+        if (name == "--workshop" && !hasValue) {
+            options.workshop = true;
             continue;
         }
         if (name != "--port" && name != "--engine") {

@@ -12,6 +12,7 @@ struct StartOptions {
     int engineCommand =
         0;             // the engine command to run at once (command ids of res/resource_ids.h); 0 for none
     bool log = false;  // switch logging on at once
+    bool workshop = false;  // workshop mode: every built command within reach
 };
 
 enum class StartRequest { Run, ShowUsage, ShowVersion, Invalid };
