@@ -1,7 +1,6 @@
 // The fifteen register reads of one 16V tick.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "ecu16v/engine_data.h"
@@ -10,8 +9,3 @@
 // Reads registers 1 to 10, 12, 13 and 15 to 17 in that order into `raw` and `faults`. Each read falls back
 // to the byte kept for its register, so a register that does not answer keeps its previous byte.
 void readLiveRegisters(SerialLine& line, ExchangeObserver& activity, RawRegisters& raw, FaultBytes& faults);
-
-inline constexpr std::size_t kLiveRegisterCount = 15;
-
-// The register numbers of a tick's reads, in the order readLiveRegisters reads them.
-std::array<std::uint8_t, kLiveRegisterCount> liveRegisterNumbers();
