@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "qt/baud_rate_readback_linux.h"
 #include "qt/dtr_mode_linux.h"
@@ -51,7 +52,7 @@ OpenFailure openFailureOf(QSerialPort::SerialPortError error) {
 
 }  // namespace
 
-QtSerialLine::QtSerialLine() {
+QtSerialLine::QtSerialLine(std::string sysfsRoot) : sysfsRoot_(std::move(sysfsRoot)) {
     // Between calls, a device that went away makes the port's notifier fire without end; each time the
     // port reports an error. Queued, so that the port is closed once its own handling has returned.
     QObject::connect(
@@ -93,7 +94,7 @@ bool QtSerialLine::open(const char* path, std::string& systemMessage) {
         port_.close();
         return false;
     }
-    usbSerialPort_ = isUsbSerialPort("/sys", device);
+    usbSerialPort_ = isUsbSerialPort(sysfsRoot_, device);
     // What a freshly opened port is like: binary, DTR and RTS raised by the system, no time-outs set.
     settings_ = LineSettings{};
     settings_.fBinary = true;

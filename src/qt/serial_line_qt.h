@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QSerialPort>
+#include <string>
 
 #include "serial/serial_line.h"
 
@@ -30,7 +31,8 @@ class QtSerialLine : public SerialLine {
     static constexpr int kUnlimitedWriteMs = 5000;
     static constexpr qint64 kReceiveBufferBytes = 4096;
 
-    QtSerialLine();
+    // `sysfsRoot`: where the sysfs tree that tells the hardware behind a port is mounted.
+    explicit QtSerialLine(std::string sysfsRoot = "/sys");
 
     bool open(const char* path, std::string& systemMessage) override;
     void close() override;
@@ -64,6 +66,7 @@ class QtSerialLine : public SerialLine {
     bool rateTaken(std::uint32_t baudRate);
 
     QSerialPort port_;
+    std::string sysfsRoot_;
     bool usbSerialPort_ = false;
     LineSettings settings_;
     PortTimeouts timeouts_;

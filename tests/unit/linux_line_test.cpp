@@ -2,9 +2,7 @@
 // byte by break (the hardware behind the port, from a sysfs tree of each kind), which rates each common USB
 // serial chip's driver is taken to run, and DTR as Windows keeps it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,6 +11,7 @@
 
 #include "dtr_steps.h"
 #include "ecu20v/link_up.h"
+#include "fakes/fake_sysfs.h"
 #include "fakes/scripted_serial_line.h"
 #include "qt/dtr_mode_linux.h"
 #include "qt/port_rates_linux.h"
@@ -21,49 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A sysfs tree in a fresh temporary folder, laid out as the kernel lays out its tty devices: class/tty/NAME
-// links to the tty's folder below its device, the tty's `device` links to the device, and the device's
-// `driver` links into bus/BUS/drivers/DRIVER. Removed with the fixture.
-class FakeSysfs {
-  public:
-    FakeSysfs() {
-        static std::atomic<int> count{0};
-        root_ = fs::temp_directory_path() /
-                ("sysfs-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
-        fs::create_directories(root_ / "class" / "tty");
-    }
-    ~FakeSysfs() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    const fs::path& root() const { return root_; }
-
-    // A tty NAME below the device folder `device` (relative to the root), bound to BUS/DRIVER; no driver
-    // link when `bus` is empty.
-    void addTty(const std::string& name, const fs::path& device, const std::string& bus,
-                const std::string& driver) {
-        const fs::path tty = root_ / device / "tty" / name;
-        fs::create_directories(tty);
-        fs::create_directory_symlink("../..", tty / "device");
-        fs::create_directory_symlink(tty.lexically_relative(root_ / "class" / "tty"),
-                                     root_ / "class" / "tty" / name);
-        if (bus.empty()) return;
-        const fs::path bound = root_ / "bus" / bus / "drivers" / driver;
-        fs::create_directories(bound);
-        fs::create_directory_symlink(bound.lexically_relative(root_ / device), root_ / device / "driver");
-    }
-    // A tty with no device behind it, as a virtual console.
-    void addVirtualTty(const std::string& name) {
-        const fs::path tty = root_ / "devices" / "virtual" / "tty" / name;
-        fs::create_directories(tty);
-        fs::create_directory_symlink(tty.lexically_relative(root_ / "class" / "tty"),
-                                     root_ / "class" / "tty" / name);
-    }
-
-  private:
-    fs::path root_;
-};
 
 enum class AddressPath { FiveBaud, Break };
 
