@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/window_layout.h"
+#include "qt/display_flush_qt.h"
 #include "qt/owner_block_qt.h"
 
 namespace {
@@ -72,6 +73,9 @@ bool QtWindowServices::showHeldDrawingNow() {
     for (int depth = 0; depth < canvasDepth_; ++depth) held += canvases_[depth]->drawnArea();
     if (held.isEmpty() || view_.msSinceShown() < kDisplayFrameMs) return false;
     view_.repaint(held);
+    // The event loop is held by the exchanges: the frame goes to the display server now, not at its next
+    // turn.
+    flushDisplayConnection();
     return true;
 }
 
