@@ -1,18 +1,13 @@
 #include "qt/window_services_qt.h"
 
-#include <QApplication>
 #include <QEventLoop>
-#include <QFontMetrics>
-#include <QGridLayout>
 #include <QMessageBox>
-#include <QSpacerItem>
-#include <algorithm>
 #include <utility>
 
 #include "app/window_layout.h"
+#include "qt/caption_room_qt.h"
 #include "qt/display_flush_qt.h"
 #include "qt/owner_block_qt.h"
-#include "window/box_width.h"
 
 namespace {
 
@@ -43,26 +38,6 @@ BoxAnswer answerOf(QMessageBox::StandardButton button) {
 
 QString fromCore(const char* text) {
     return QString::fromLocal8Bit(text);
-}
-
-// Title bars draw their caption in bold at about 14 pixels, or in the desktop's font where that is larger.
-int captionTextWidth(const QString& caption) {
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(std::max(14, QFontInfo(font).pixelSize()));
-    return QFontMetrics(font).horizontalAdvance(caption);
-}
-
-// Widens `box` to what its caption needs. A box sets its own fixed size from its layout when shown, so the
-// width goes into the layout, as a row of its own below everything.
-void makeRoomForCaption(QMessageBox& box) {
-    auto* layout = qobject_cast<QGridLayout*>(box.layout());
-    if (layout == nullptr) return;
-    const QMargins margins = layout->contentsMargins();
-    const int width =
-        boxWidthForCaption(captionTextWidth(box.windowTitle())) - margins.left() - margins.right();
-    layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), layout->rowCount(),
-                    0, 1, layout->columnCount());
 }
 
 }  // namespace

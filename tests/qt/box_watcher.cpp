@@ -7,18 +7,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include "qt/caption_room_qt.h"
 #include "window/box_width.h"
 
 namespace {
 constexpr int kLookEveryMs = 20;
-
-// The caption's width as title bars draw it: bold, at 14 pixels or the desktop's larger font.
-int captionWidth(const QString& caption) {
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(std::max(14, QFontInfo(font).pixelSize()));
-    return QFontMetrics(font).horizontalAdvance(caption);
-}
 
 QMainWindow* mainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -60,7 +53,7 @@ void BoxWatcher::look() {
             handle != nullptr && handle->modality() != Qt::NonModal && handle->transientParent() != nullptr;
         seen_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                          box->parentWidget() != nullptr, attachable, false,
-                         box->width() >= boxWidthForCaption(captionWidth(box->windowTitle())),
+                         box->width() >= boxWidthForCaption(captionTextWidth(box->windowTitle())),
                          isOver(*box, mainWindow())});
         clickMenuBar();
         // Before the answer: whether the click opened a menu, which is then closed.
