@@ -123,8 +123,11 @@ def main():
     total, base_total = cpu + (server or 0), base_cpu + (base_server or 0)
     print(f"ratio to {floor.name}: CPU {total / floor_cpu:.2f}"
           + (f", exchange cycle {cycle / floor_cycle:.3f}" if cycle and floor_cycle else ""))
-    print(f"ratio to {baseline.name}: CPU {cpu / base_cpu:.2f} (with the Wine server "
-          f"{total / base_total:.2f}), peak resident {rss / base_rss:.2f}")
+    if base_cpu > 0:
+        print(f"ratio to {baseline.name}: CPU {cpu / base_cpu:.2f} (with the Wine server "
+              f"{total / base_total:.2f}), peak resident {rss / base_rss:.2f}")
+    else:
+        print(f"{baseline.name} used no measurable CPU; peak resident ratio {rss / base_rss:.2f}")
     if not program.under_wine:
         weston_cpu, _, _, _, weston_cycle = figures[on_weston]
         print(f"under Weston against X11: CPU {weston_cpu / cpu:.2f}; ratio to {floor.name}: CPU "
