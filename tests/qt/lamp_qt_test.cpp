@@ -1,7 +1,8 @@
 // The activity lamp as it reaches the window: every paint of the dashboard that covers the lamp is recorded
 // with the colour it puts there (what the widget draws from its image at that moment), not the image itself.
 // While polling, each tick must show the lamp red and then black, repainting only the lamp's rectangle for
-// the red, with no two paints of the lamp within one display frame.
+// the red, with no two paints of the lamp within one display frame. Under a Wayland compositor, the lamp is
+// also counted in what the compositor composed: its screenshots.
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QTemporaryDir>
