@@ -6,7 +6,8 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PACKAGES=(cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686
           mingw-w64
           wine wine64 xvfb imagemagick python3 clang-14 libclang-rt-14-dev
-          qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-charts-dev fonts-dejavu-core
+          qt6-base-dev qt6-base-private-dev libwayland-dev libxcb1-dev qt6-serialport-dev qt6-qpa-plugins
+          qt6-wayland weston qt6-charts-dev fonts-dejavu-core
           dpkg-dev help2man lintian desktop-file-utils zip unzip locales)
 BUILD_TIMEOUT=1800
 APT_TIMEOUT=1800

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/window_layout.h"
+#include "qt/caption_room_qt.h"
+#include "qt/display_flush_qt.h"
 #include "qt/owner_block_qt.h"
 
 namespace {
@@ -72,6 +74,9 @@ bool QtWindowServices::showHeldDrawingNow() {
     for (int depth = 0; depth < canvasDepth_; ++depth) held += canvases_[depth]->drawnArea();
     if (held.isEmpty() || view_.msSinceShown() < kDisplayFrameMs) return false;
     view_.repaint(held);
+    // The event loop is held by the exchanges: the frame goes to the display server now, not at its next
+    // turn.
+    flushDisplayConnection();
     return true;
 }
 
@@ -88,6 +93,7 @@ BoxAnswer QtWindowServices::messageBox(BoxOwner owner, const char* text, const c
                     buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     owned ? &window_ : nullptr);
     box.setTextFormat(Qt::PlainText);
+    makeRoomForCaption(box);
     // An owned box stays above its owner and blocks it, as on Windows, where it disables the window; a box
     // with no owner leaves the window usable. Either way the timer goes on ticking while the box waits.
     box.setWindowModality(Qt::NonModal);

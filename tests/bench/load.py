@@ -6,7 +6,8 @@ poll, the exchange cycle too (from ecu-sim's transcript, as tick_timing.py measu
 
 Under Wine, the Wine server does part of every program's work (each serial read with a time-out goes
 through it), so its CPU time over the same minute is shown too and counted in the ratio. A native
-dashboard runs on Xvfb with the xcb platform, as on a desktop.
+dashboard runs on Xvfb with the xcb platform, as on a desktop, and once more as a client of a headless
+Weston with the Wayland platform, as on a Wayland desktop.
 
 Usage: tests/bench/load.py [--program PATH] [--baseline PATH] [--floor PATH] [--seconds N]"""
 
@@ -23,6 +24,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 import subjects  # noqa: E402
 import tick_timing  # noqa: E402
 from lib import paths  # noqa: E402
+from lib.display import start_wayland_compositor  # noqa: E402
 from lib.session import Session  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -95,30 +97,42 @@ def main():
         floor = subjects.Subject(session, args.floor, session.out_dir)
         baseline = subjects.Subject(session, args.baseline, session.out_dir)
         lively = ["--scenario", "lively"]
-        figures = {
-            program.name: measure(program, args.seconds, lively),
-            floor.name: measure(floor, args.seconds, lively),
-            baseline.name: measure(baseline, args.seconds, None),
-        }
+        measured = [(program, measure(program, args.seconds, lively))]
+        if not program.under_wine:
+            wayland = start_wayland_compositor(session.log_dir / "weston.log")
+            on_weston = subjects.Subject(session, args.program, session.out_dir, wayland=wayland)
+            measured.append((on_weston, measure(on_weston, args.seconds, lively)))
+        measured.append((floor, measure(floor, args.seconds, lively)))
+        measured.append((baseline, measure(baseline, args.seconds, None)))
     finally:
         session.close()
 
     print(f"over {args.seconds:g} s ({program.name} and {floor.name}: 16V NA polling the lively scenario, "
           f"{program.name} logging)")
-    for name, (cpu, server, rss, ticks, cycle) in figures.items():
+    for subject, (cpu, server, rss, ticks, cycle) in measured:
         server_text = f", Wine server {server:.2f} s" if server is not None else ""
         per_tick_ms = 1000 * (cpu + (server or 0)) / ticks if ticks else 0
         tick_text = f"; {ticks:.0f} ticks, {per_tick_ms:.2f} ms CPU a tick" if ticks else ""
         cycle_text = f"; exchange cycle {cycle:.2f} ms" if cycle else ""
-        print(f"{name}: CPU {cpu:.2f} s ({100 * cpu / args.seconds:.1f}% of one core){server_text}; "
+        print(f"{subject.name}: CPU {cpu:.2f} s ({100 * cpu / args.seconds:.1f}% of one core){server_text}; "
               f"peak resident {rss:.1f} MB{tick_text}{cycle_text}")
-    (cpu, server, rss, _, cycle), (floor_cpu, _, _, _, floor_cycle), (base_cpu, base_server, base_rss, _, _) = \
-        figures.values()
+    figures = {subject: values for subject, values in measured}
+    (cpu, server, rss, _, cycle) = figures[program]
+    (floor_cpu, _, _, _, floor_cycle) = figures[floor]
+    (base_cpu, base_server, base_rss, _, _) = figures[baseline]
     total, base_total = cpu + (server or 0), base_cpu + (base_server or 0)
     print(f"ratio to {floor.name}: CPU {total / floor_cpu:.2f}"
           + (f", exchange cycle {cycle / floor_cycle:.3f}" if cycle and floor_cycle else ""))
-    print(f"ratio to {baseline.name}: CPU {cpu / base_cpu:.2f} (with the Wine server "
-          f"{total / base_total:.2f}), peak resident {rss / base_rss:.2f}")
+    if base_cpu > 0:
+        print(f"ratio to {baseline.name}: CPU {cpu / base_cpu:.2f} (with the Wine server "
+              f"{total / base_total:.2f}), peak resident {rss / base_rss:.2f}")
+    else:
+        print(f"{baseline.name} used no measurable CPU; peak resident ratio {rss / base_rss:.2f}")
+    if not program.under_wine:
+        weston_cpu, _, _, _, weston_cycle = figures[on_weston]
+        print(f"under Weston against X11: CPU {weston_cpu / cpu:.2f}; ratio to {floor.name}: CPU "
+              f"{weston_cpu / floor_cpu:.2f}" +
+              (f", exchange cycle {weston_cycle / floor_cycle:.3f}" if weston_cycle and floor_cycle else ""))
     return 0
 
 

@@ -1,7 +1,8 @@
 """The programs the benchmarks measure. A path ending in .exe runs under Wine in the harness's prefix
 (the dashboard driven by e2e-driver, as a user would); any other path is a native program, given the
-options a user's shortcut would give it (--port, --engine, --log). The yardstick is bare-window.exe, a
-window that does nothing but run a 500 ms timer."""
+options a user's shortcut would give it (--port, --engine, --log), on the session's X server or as a
+client of a Wayland compositor. The yardstick is bare-window.exe, a window that does nothing but run a
+500 ms timer."""
 
 import os
 from pathlib import Path
@@ -34,10 +35,13 @@ class Run:
 
 
 class Subject:
-    def __init__(self, session, path, work_dir):
+    def __init__(self, session, path, work_dir, wayland=None):
+        """`wayland`: for a native dashboard, the environment that reaches a Wayland compositor, where it then
+        runs with the Wayland platform instead of on the session's X server."""
         self.session = session
         self.path = Path(path).resolve()
-        self.name = self.path.name
+        self.wayland = wayland
+        self.name = self.path.name + (" under Weston" if wayland else "")
         self.under_wine = self.path.suffix.lower() == ".exe"
         self.work_dir = work_dir / self.name
         self.work_dir.mkdir(parents=True, exist_ok=True)
@@ -61,8 +65,9 @@ class Subject:
             process = self._spawn([str(self.path), str(paths.ECU_LINK)], os.environ)
         else:
             options = ["--port", str(paths.ECU_LINK), "--engine", "16v-na", *(["--log"] if logging else [])]
-            process = self._spawn([str(self.path), *(options if sim else [])],
-                                  dict(os.environ, DISPLAY=self.session.display, QT_QPA_PLATFORM="xcb"))
+            platform = dict(self.wayland, QT_QPA_PLATFORM="wayland") if self.wayland else \
+                {"DISPLAY": self.session.display, "QT_QPA_PLATFORM": "xcb"}
+            process = self._spawn([str(self.path), *(options if sim else [])], dict(os.environ, **platform))
         run = Run(process, sim)
         if sim and not poll(lambda: len(sim.received()) >= EXCHANGES_PER_TICK, 30):
             run.stop()

@@ -83,13 +83,17 @@ def deb_members(deb):
 
 def deb_contents(results):
     deb = the_package(results, f"{PACKAGE}_{VERSION}_*.deb")
-    fields = dict(line.split(": ", 1) for line in run(["dpkg-deb", "-f", deb, "Package", "Version", "Depends"])
-                  .stdout.splitlines() if ": " in line)
+    fields = dict(line.split(": ", 1) for line in
+                  run(["dpkg-deb", "-f", deb, "Package", "Version", "Depends", "Recommends"]).stdout.splitlines()
+                  if ": " in line)
     results.equal("deb: package and version", (fields.get("Package"), fields.get("Version")), (PACKAGE, VERSION))
     depends = fields.get("Depends", "")
     results.check("deb: dependencies computed from the binaries (Qt Serial Port, Qt Widgets, Qt Charts, libc)",
                   all(name in depends for name in ("libqt6serialport6", "libqt6widgets6", "libqt6charts6", "libc6")),
                   depends)
+    recommends = fields.get("Recommends", "")
+    results.check("deb: recommends Qt's Wayland platform (a native client on a Wayland desktop)",
+                  "qt6-wayland" in re.split(r"[,|]\s*", recommends), recommends)
     members = deb_members(deb)
     results.equal("deb: files", [path for path in PACKAGE_FILES if path not in members], [])
     for program in [Path(path).name for path in members if path.startswith("usr/bin/")]:

@@ -7,9 +7,27 @@
 #include <QTest>
 #include <QWindow>
 
+#include "qt/caption_room_qt.h"
+#include "window/box_width.h"
+
 namespace {
 constexpr int kLookEveryMs = 20;
+
+QMainWindow* mainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<QMainWindow*>(widget);
+        if (window != nullptr && window->isVisible() && window->windowHandle() != nullptr) return window;
+    }
+    return nullptr;
 }
+
+bool isOver(const QMessageBox& box, const QMainWindow* owner) {
+    if (owner == nullptr || box.windowHandle()->transientParent() != owner->windowHandle()) return false;
+    // Wayland tells a program nothing of where its windows are.
+    if (QGuiApplication::platformName().startsWith("wayland")) return true;
+    return owner->frameGeometry().contains(box.frameGeometry().center());
+}
+}  // namespace
 
 BoxWatcher::BoxWatcher() {
     connect(&timer_, &QTimer::timeout, this, &BoxWatcher::look);
@@ -17,15 +35,12 @@ BoxWatcher::BoxWatcher() {
 }
 
 void BoxWatcher::clickMenuBar() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<QMainWindow*>(widget);
-        if (window == nullptr || !window->isVisible() || window->windowHandle() == nullptr) continue;
-        QMenuBar* bar = window->menuBar();
-        if (bar->actions().isEmpty()) return;
-        const QPoint title = bar->mapTo(window, bar->actionGeometry(bar->actions().first()).center());
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, title);
-        return;
-    }
+    QMainWindow* window = mainWindow();
+    if (window == nullptr) return;
+    QMenuBar* bar = window->menuBar();
+    if (bar->actions().isEmpty()) return;
+    const QPoint title = bar->mapTo(window, bar->actionGeometry(bar->actions().first()).center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, title);
 }
 
 void BoxWatcher::look() {
@@ -37,7 +52,9 @@ void BoxWatcher::look() {
         const bool attachable =
             handle != nullptr && handle->modality() != Qt::NonModal && handle->transientParent() != nullptr;
         seen_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                         box->parentWidget() != nullptr, attachable, false});
+                         box->parentWidget() != nullptr, attachable, false,
+                         box->width() >= boxWidthForCaption(captionTextWidth(box->windowTitle())),
+                         isOver(*box, mainWindow())});
         clickMenuBar();
         // Before the answer: whether the click opened a menu, which is then closed.
         const std::size_t seenAt = seen_.size() - 1;

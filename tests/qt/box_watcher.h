@@ -22,6 +22,11 @@ struct SeenBox {
     // A click on the main window's menu bar, made through the window system while the box was open, opened
     // no menu.
     bool ownerBlocked;
+    // As wide as a title bar needs to show the caption whole between its buttons.
+    bool captionFits;
+    // Transient for the main window, so that the window system places it there; where the platform tells a
+    // program where its windows are, its centre is over the main window too.
+    bool overOwner;
 };
 
 class BoxWatcher : public QObject {

@@ -151,6 +151,8 @@ class DiagnosticsQtTest : public QObject {
         QCOMPARE(boxes.seen()[1].icon, QMessageBox::NoIcon);
         QVERIFY(boxes.seen()[1].owned);
         QVERIFY(boxes.seen()[1].ownerBlocked);
+        QVERIFY(boxes.seen()[1].captionFits);
+        QVERIFY(boxes.seen()[1].overOwner);
         QVERIFY(!boxes.seen()[1].attachable);
 
         // Ticks ran while the confirmation was open; from the Yes on, only the test's own requests.

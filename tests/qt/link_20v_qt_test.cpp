@@ -80,6 +80,8 @@ class Link20vQtTest : public QObject {
             QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QVERIFY(box.owned);
             QVERIFY(box.ownerBlocked);
+            QVERIFY2(box.captionFits, qPrintable(box.caption));
+            QVERIFY(box.overOwner);
             QVERIFY(!box.attachable);
         }
     }

@@ -194,6 +194,8 @@ class LogQtTest : public QObject {
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(box.owned);
         QVERIFY(box.ownerBlocked);
+        QVERIFY(box.captionFits);
+        QVERIFY(box.overOwner);
         QVERIFY(!box.attachable);
         QCOMPARE(checkMarks(test.program), QString("Logging on unchecked, Logging off checked"));
         QCOMPARE(test.program.state().dataLog.loggingOn, 0);

@@ -67,6 +67,7 @@ class PortQtTest : public QObject {
         QCOMPARE(portError.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(!portError.owned);
         QVERIFY(!portError.ownerBlocked);
+        QVERIFY(portError.captionFits);
         QVERIFY(test.program.ending());
     }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/main_menu.h"
+#include "compositor_screenshot.h"
 #include "dashboard_probes.h"
 #include "program_session.h"
 
@@ -94,6 +95,19 @@ class WindowQtTest : public QObject {
         const QString wrong = probes::mismatches(dashboardImage(test.program), atRest());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(test.quits.empty());
+    }
+
+    // On a Wayland desktop the first paint reaches the compositor: its screenshot shows the dashboard.
+    void theFirstPaintReachesTheCompositor() {
+        if (!QGuiApplication::platformName().startsWith("wayland"))
+            QSKIP("needs a compositor's screenshots: runs under Weston");
+        TestProgram test;
+        test.program.create();
+        QVERIFY(QTest::qWaitForWindowExposed(&test.program.window()));
+        const QImage dashboard = dashboardImage(test.program);
+        QTemporaryDir shots;
+        QTRY_VERIFY2(findOnScreen(compositorScreenshot(shots.path()), dashboard, QRect()).has_value(),
+                     "the dashboard is not on the compositor's screenshot");
     }
 
     void thePortListHoldsThePromptAndTheSystemsPorts() {

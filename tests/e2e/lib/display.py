@@ -1,9 +1,15 @@
-"""A private X server (Xvfb) on a display number it picks itself."""
+"""A private X server (Xvfb) on a display number it picks itself, and a private headless Wayland compositor
+(Weston)."""
 
+import atexit
 import os
 import select
+import shutil
+import tempfile
+from pathlib import Path
 
 from . import processes
+from .wait import poll
 
 SCREEN = "1024x768x24"
 
@@ -28,3 +34,21 @@ def start_virtual_display(log_path, timeout=15, fbdir=None):
     finally:
         os.close(read_end)
     return ":" + number.decode().strip()
+
+
+WAYLAND_SOCKET = "wayland-ecu"
+
+
+def start_wayland_compositor(log_path, timeout=15):
+    """Starts a headless Weston (stopped with the harness's other processes) in a runtime directory of its own
+    and returns what a client's environment needs to reach it: XDG_RUNTIME_DIR and WAYLAND_DISPLAY."""
+    runtime_dir = tempfile.mkdtemp(prefix="ecu-weston-")
+    atexit.register(shutil.rmtree, runtime_dir, ignore_errors=True)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime_dir)
+    with open(log_path, "wb") as log:
+        compositor = processes.start(["weston", "--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
+                                      f"--socket={WAYLAND_SOCKET}"], env=env, stdout=log, stderr=log)
+    socket = Path(runtime_dir) / WAYLAND_SOCKET
+    if not poll(lambda: socket.is_socket() or compositor.poll() is not None, timeout) or not socket.is_socket():
+        raise RuntimeError(f"Weston gave no socket (see {log_path})")
+    return {"XDG_RUNTIME_DIR": runtime_dir, "WAYLAND_DISPLAY": WAYLAND_SOCKET}
