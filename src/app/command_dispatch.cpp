@@ -2,7 +2,9 @@
 
 #include "app/diagnostic_commands.h"
 #include "app/engine_commands.h"
+#include "app/help_commands.h"
 #include "app/logging_commands.h"
+#include "app/main_menu.h"
 #include "app/port_list.h"
 #include "res/resource_ids.h"
 
@@ -20,8 +22,8 @@ struct CommandHandler {
 };
 
 // Every window command of the shell that does something; the diagnostic commands have their own tables
-// (app/diagnostic_commands). Ids between IDM_FIRST_COMMAND and IDM_LAST_COMMAND that neither lists (About,
-// How do I, and the ids without a menu item) do nothing.
+// (app/diagnostic_commands). Ids between IDM_FIRST_COMMAND and IDM_LAST_COMMAND that neither lists (the ids
+// without a menu item) do nothing; so do About and How do I outside workshop mode.
 constexpr CommandHandler kCommandHandlers[] = {
     {IDM_EXIT, exitProgram},
     {IDM_ENGINE_16V_NA, choose16vNa},
@@ -30,11 +32,11 @@ constexpr CommandHandler kCommandHandlers[] = {
     {IDM_ENGINE_20V_TURBO, choose20vTurbo},
     {IDM_LOGGING_ON, switchLoggingOn},
     {IDM_LOGGING_OFF, switchLoggingOff},
+    {IDM_ABOUT, showAbout},
+    {IDM_HOW_DO_I, showHowDoI},
 };
 
-}  // namespace
-
-void runCommand(Context& ctx, int id) {
+void runHandler(Context& ctx, int id) {
     for (const CommandHandler& handler : kCommandHandlers) {
         if (handler.id == id) {
             handler.run(ctx);
@@ -42,6 +44,14 @@ void runCommand(Context& ctx, int id) {
         }
     }
     runDiagnosticCommand(ctx, id);
+}
+
+}  // namespace
+
+void runCommand(Context& ctx, int id) {
+    runHandler(ctx, id);
+    // The command may have changed what the menu's states depend on (the engine chosen).
+    showMenuStates(ctx);
 }
 
 void dispatchCommand(Context& ctx, std::uintptr_t wParam) {
