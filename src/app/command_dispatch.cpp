@@ -4,7 +4,6 @@
 #include "app/engine_commands.h"
 #include "app/help_commands.h"
 #include "app/logging_commands.h"
-#include "app/main_menu.h"
 #include "app/port_list.h"
 #include "res/resource_ids.h"
 
@@ -36,7 +35,9 @@ constexpr CommandHandler kCommandHandlers[] = {
     {IDM_HOW_DO_I, showHowDoI},
 };
 
-void runHandler(Context& ctx, int id) {
+}  // namespace
+
+void runCommand(Context& ctx, int id) {
     for (const CommandHandler& handler : kCommandHandlers) {
         if (handler.id == id) {
             handler.run(ctx);
@@ -44,14 +45,6 @@ void runHandler(Context& ctx, int id) {
         }
     }
     runDiagnosticCommand(ctx, id);
-}
-
-}  // namespace
-
-void runCommand(Context& ctx, int id) {
-    runHandler(ctx, id);
-    // The command may have changed what the menu's states depend on (the engine chosen).
-    showMenuStates(ctx);
 }
 
 void dispatchCommand(Context& ctx, std::uintptr_t wParam) {

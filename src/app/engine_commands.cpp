@@ -1,6 +1,7 @@
 #include "app/engine_commands.h"
 
 #include "app/link_up_commands.h"
+#include "app/main_menu.h"
 #include "serial/line_setup.h"
 
 namespace {
@@ -33,6 +34,7 @@ void chooseEngine(Context& ctx, const EngineVariant& variant) {
     ctx.app.engineType = variant.engineType;
     // A new choice starts afresh with whatever ECU is there.
     ctx.app.ecuContact = EcuContact::Unknown;
+    showMenuStates(ctx);
     ctx.window.setTitle(variant.title);
     if (const GaugeScale* s = variant.pressureScale) {
         ctx.app.gauges[PressureGauge].setScale(s->minValue, s->maxValue, s->majorStep, s->minorStep,

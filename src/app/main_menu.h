@@ -39,5 +39,6 @@ bool menuPopupGreyed(const MenuPopup& popup, bool workshop);
 bool menuItemEnabled(const AppState& app, int commandId);
 
 // In workshop mode, enables or greys every item of the window's menu as menuItemEnabled says; the plain
-// menu is left alone. Called whenever the state the rules read may have changed.
+// menu is left alone. Called at creation and wherever the state the rules read changes (the engine
+// commands, the rev-counter test).
 void showMenuStates(Context& ctx);

@@ -213,13 +213,13 @@ class WorkshopQtTest : public QObject {
         QCOMPARE(sim.notes(), QStringList{"wake-up byte 33 answered"});
     }
 
-    // The ECU silent for a while, then answering again: while it is silent each tick asks register 1 alone
-    // and the title says so; the first answer brings the whole sweep back at once. The longest the event
-    // loop waited while the ECU was silent is printed: one exchange, against the fifteen of the plain
-    // program.
+    // The ECU silent for 12 s, then answering again: once a tick has found it silent (reading all fifteen,
+    // 7.6 s), each tick asks register 1 alone and the title says so; the first answer brings the whole sweep
+    // back at once. The longest the event loop waited while the ECU was silent is printed: one exchange,
+    // against the fifteen of the plain program.
     void aSilentEcuIsAskedOnceATickUntilItAnswers() {
         EcuSimulator sim(
-            {"--scenario", "fixed", "--fault", "silent", "--fault-after-ms", "1500", "--fault-ms", "3000"});
+            {"--scenario", "fixed", "--fault", "silent", "--fault-after-ms", "1500", "--fault-ms", "12000"});
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(workshopOptions(sim.link(), IDM_ENGINE_16V_NA));
         test.program.create();
