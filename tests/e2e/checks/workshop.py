@@ -172,8 +172,8 @@ def popups_by_keys(results, session):
 
 def silent_ecu(results, session):
     """Silent from 2 s after the first request for 12 s (the tick that finds it silent still reads all
-    fifteen, 7.6 s): then one request of register 1 a tick and the title says so; once the ECU answers, the whole sweep at once. How long the window took to answer
-    a message meanwhile is printed."""
+    fifteen, 7.6 s): then one request of register 1 a tick and the title says so; once the ECU answers,
+    the whole sweep at once. How long the window took to answer a message meanwhile is printed."""
     name = "workshop, silent ECU"
     options = ["--scenario", "fixed", "--fault", "silent", "--fault-after-ms", "2000", "--fault-ms", "12000"]
     with session.launched(sim_options=options, args=WORKSHOP) as (program, sim):
