@@ -11,6 +11,7 @@ from lib.wait import poll
 
 from checks import diagnostics
 from checks.common import TITLE, check_exit, require_window
+from checks.live_data import set_options
 from checks.menu import MENU
 
 WORKSHOP = ("--workshop",)
@@ -127,7 +128,7 @@ def popups_by_keys(results, session):
     """Each popup of workshop mode opened with Alt and its mnemonic; an item chosen by its mnemonic or the
     arrows and Return."""
     registers = {15: 0x0A, 16: 0xB1, 17: 0x03}
-    sim_options = ["--scenario", "fixed", *[f"--set={reg}={value}" for reg, value in registers.items()]]
+    sim_options = ["--scenario", "fixed", *set_options(registers)]
     with session.launched(sim_options=sim_options, args=WORKSHOP) as (program, sim):
         driver = session.driver
         require_window(results, session, "workshop popups")
