@@ -4,6 +4,7 @@
 #include "app/engine_commands.h"
 #include "app/logging_commands.h"
 #include "app/port_list.h"
+#include "app/session_20v_commands.h"
 #include "res/resource_ids.h"
 
 namespace {
@@ -41,7 +42,7 @@ void runCommand(Context& ctx, int id) {
             return;
         }
     }
-    runDiagnosticCommand(ctx, id);
+    if (!runSession20vCommand(ctx, id)) runDiagnosticCommand(ctx, id);
 }
 
 void dispatchCommand(Context& ctx, std::uintptr_t wParam) {

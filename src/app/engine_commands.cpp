@@ -1,6 +1,7 @@
 #include "app/engine_commands.h"
 
 #include "app/link_up_commands.h"
+#include "app/session_20v.h"
 #include "serial/line_setup.h"
 
 namespace {
@@ -28,6 +29,7 @@ constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V
                                   linkUp20vTurbo};
 
 void chooseEngine(Context& ctx, const EngineVariant& variant) {
+    endSession20v(ctx);
     ctx.app.engineType = variant.engineType;
     ctx.window.setTitle(variant.title);
     if (const GaugeScale* s = variant.pressureScale) {

@@ -1,11 +1,13 @@
 #include "app/poll_tick.h"
 
+#include "app/session_20v.h"
 #include "ecu16v/conversions.h"
 #include "ecu16v/live_registers.h"
 
 void pollTick(Context& ctx) {
     AppState& app = ctx.app;
     if (app.engineType == EngineNone) return;
+    if (app.workshop && app.engineType == Engine20vTurbo) tickSession20v(ctx);
     if (app.engineType == Engine16vNa || app.engineType == Engine16vTurbo) {
         readLiveRegisters(ctx.line, ctx.activity, app.rawRegisters, app.faultBytes);
         app.liveValues = convertLiveValues(
