@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "fakes/recording_canvas.h"
 #include "window/window_services.h"
+#include "fakes/recording_canvas.h"
 
 struct RecordedBox {
     BoxOwner owner;
