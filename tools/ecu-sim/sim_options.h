@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ecu20v_model.h"
+#include "ecu20v/ecu20v_model.h"
 #include "ecu_model.h"
 #include "ecu_timing.h"
 #include "engine.h"
