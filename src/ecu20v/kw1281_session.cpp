@@ -82,11 +82,13 @@ bool openSession(SerialLine& line, PortTimeouts& timeouts, Kw1281Session& sessio
     session.sending.blockCounter = static_cast<std::uint8_t>(session.received.bytes[1] + 1);
     session.state = SessionState::Open;
     for (std::size_t block = 0; block < kMaxIdentificationBlocks; ++block) {
-        if (session.received.title() == kAcknowledgeTitle) return true;
+        if (session.received.title() == kAcknowledgeTitle) break;
         keepIdentification(session);
         if (!acknowledge(line, session)) return false;
     }
-    return true;  // an ECU that lists on: the session goes on, its listing unread
+    // An ECU that lists on past the limit: the session goes on, the rest of its listing unread.
+    session.identification.erase(session.identification.find_last_not_of(' ') + 1);
+    return true;
 }
 
 bool exchangeBlock(SerialLine& line, Kw1281Session& session, std::uint8_t title,

@@ -69,7 +69,8 @@ struct Kw1281Session {
 
 // After a usable keyword answer: sets the line's read time-out for the session, sends the complement of
 // the answer's third byte and takes the identification blocks, each acknowledged, keeping their text, until
-// the ECU's own acknowledge says it is the program's turn. Returns whether the session is open.
+// the ECU's own acknowledge says it is the program's turn (the text's trailing spaces dropped). Returns
+// whether the session is open.
 bool openSession(SerialLine& line, PortTimeouts& timeouts, Kw1281Session& session,
                  std::uint8_t thirdKeywordByte);
 
