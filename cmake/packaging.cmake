@@ -29,6 +29,8 @@ if(WIN32)
     # Named for the editor that opens them on Windows.
     install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
     install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+    # Starts the program in workshop mode: a double-click away, with no command line to type.
+    install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/windows/ecu-monitor-workshop.cmd DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${ECU_PACKAGE_NAME}-${PROJECT_VERSION}-windows)
     include(CPack)

@@ -14,12 +14,17 @@
 #include "serial/port_name.h"
 #include "serial/serial_line.h"
 
+// Whether the 16V ECU answers, as the ticks of workshop mode have found: Unknown until a tick has tried,
+// since the start and since each engine choice.
+enum class EcuContact { Unknown, Answering, Silent };
+
 constexpr const char* kAppTitle = "Tarvik ECU Monitor 409.1 kkl v0.4";
 
 struct AppState {
     // Workshop mode (--workshop): every built command within reach. Off, the window is the plain one.
     bool workshop = false;
     int engineType = EngineNone;
+    EcuContact ecuContact = EcuContact::Unknown;
     std::int32_t baudRate = 0;
 
     // Device path of the chosen port: \\.\COM followed by at most four digits on Windows, /dev/ttyUSB0 and

@@ -2,6 +2,7 @@
 
 #include "app/diagnostic_commands.h"
 #include "app/engine_commands.h"
+#include "app/help_commands.h"
 #include "app/logging_commands.h"
 #include "app/port_list.h"
 #include "app/session_20v_commands.h"
@@ -21,8 +22,8 @@ struct CommandHandler {
 };
 
 // Every window command of the shell that does something; the diagnostic commands have their own tables
-// (app/diagnostic_commands). Ids between IDM_FIRST_COMMAND and IDM_LAST_COMMAND that neither lists (About,
-// How do I, and the ids without a menu item) do nothing.
+// (app/diagnostic_commands). Ids between IDM_FIRST_COMMAND and IDM_LAST_COMMAND that neither lists (the ids
+// without a menu item) do nothing; so do About and How do I outside workshop mode.
 constexpr CommandHandler kCommandHandlers[] = {
     {IDM_EXIT, exitProgram},
     {IDM_ENGINE_16V_NA, choose16vNa},
@@ -31,6 +32,8 @@ constexpr CommandHandler kCommandHandlers[] = {
     {IDM_ENGINE_20V_TURBO, choose20vTurbo},
     {IDM_LOGGING_ON, switchLoggingOn},
     {IDM_LOGGING_OFF, switchLoggingOff},
+    {IDM_ABOUT, showAbout},
+    {IDM_HOW_DO_I, showHowDoI},
 };
 
 }  // namespace

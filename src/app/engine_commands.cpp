@@ -1,6 +1,7 @@
 #include "app/engine_commands.h"
 
 #include "app/link_up_commands.h"
+#include "app/main_menu.h"
 #include "app/session_20v.h"
 #include "serial/line_setup.h"
 
@@ -28,9 +29,14 @@ constexpr EngineVariant k20vNa{Engine20vNa, "Tarvik EMU Monitor V0.3 - 20V NA", 
 constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V Turbo", nullptr,
                                   linkUp20vTurbo};
 
+constexpr const EngineVariant* kVariants[] = {&k16vNa, &k16vTurbo, &k20vNa, &k20vTurbo};
+
 void chooseEngine(Context& ctx, const EngineVariant& variant) {
     endSession20v(ctx);
     ctx.app.engineType = variant.engineType;
+    // A new choice starts afresh with whatever ECU is there.
+    ctx.app.ecuContact = EcuContact::Unknown;
+    showMenuStates(ctx);
     ctx.window.setTitle(variant.title);
     if (const GaugeScale* s = variant.pressureScale) {
         ctx.app.gauges[PressureGauge].setScale(s->minValue, s->maxValue, s->majorStep, s->minorStep,
@@ -53,4 +59,11 @@ void choose20vNa(Context& ctx) {
 }
 void choose20vTurbo(Context& ctx) {
     chooseEngine(ctx, k20vTurbo);
+}
+
+const char* engineTitle(int engineType) {
+    for (const EngineVariant* variant : kVariants) {
+        if (variant->engineType == engineType) return variant->title;
+    }
+    return kAppTitle;
 }

@@ -9,3 +9,6 @@ void choose16vNa(Context& ctx);
 void choose16vTurbo(Context& ctx);
 void choose20vNa(Context& ctx);
 void choose20vTurbo(Context& ctx);
+
+// The title an engine command gives the window for `engineType`; the program's title for EngineNone.
+const char* engineTitle(int engineType);

@@ -1,22 +1,44 @@
-// The main window's menu bar as data: every shell builds its menu from this table (the Windows resource
-// script holds the same menu, and a unit test keeps the two equal). An ampersand marks an item's mnemonic.
+// The main window's menu bar as data, in both modes: every shell builds its menu from this table (the
+// Windows resource script holds the plain menu, and a unit test keeps the two equal). An ampersand marks an
+// item's mnemonic.
 #pragma once
 
 #include <span>
 
+#include "app/app_state.h"
+#include "app/context.h"
+
 struct MenuItem {
-    const char* text;  // null for a separator
-    int commandId;     // the command the item runs (command_dispatch.h); 0 for a separator
-    bool greyed;       // shown grey and cannot be chosen
-    bool checked;      // carries a check mark at start
+    const char* text;   // null for a separator
+    int commandId;      // the command the item runs (command_dispatch.h); 0 for a separator
+    bool greyed;        // in the plain menu: shown grey and cannot be chosen
+    bool checked;       // carries a check mark at start
+    bool workshopOnly;  // shown in workshop mode only
 };
 
 struct MenuPopup {
     const char* text;
-    bool greyed;  // shown grey and cannot be opened
+    bool greyed;  // in the plain menu: shown grey and cannot be opened
     std::span<const MenuItem> items;
 };
 
-// The popups from left to right. Nothing enables, greys, adds or removes an item later; only check marks
-// change.
+// The popups from left to right. In the plain menu nothing enables, greys, adds or removes an item later;
+// only check marks change.
 std::span<const MenuPopup> mainMenu();
+
+// Whether the menu of the mode shows `item`.
+bool menuItemShown(const MenuItem& item, bool workshop);
+// Whether `item` is grey at start in the menu of the mode; workshop mode then greys items by state
+// (showMenuStates).
+bool menuItemGreyed(const MenuItem& item, bool workshop);
+// Whether `popup` is grey in the menu of the mode: workshop mode opens every popup.
+bool menuPopupGreyed(const MenuPopup& popup, bool workshop);
+
+// Whether the menu item that runs `commandId` can be chosen now. The plain menu keeps its items' states
+// for good; in workshop mode an item is greyed while the program's state keeps its command from working.
+bool menuItemEnabled(const AppState& app, int commandId);
+
+// In workshop mode, enables or greys every item of the window's menu as menuItemEnabled says; the plain
+// menu is left alone. Called at creation and wherever the state the rules read changes (the engine
+// commands, the rev-counter test).
+void showMenuStates(Context& ctx);

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/main_menu.h"
 #include "app/poll_tick.h"
 #include "app/port_list.h"
 #include "app/session_20v.h"
@@ -9,6 +10,7 @@ constexpr std::int32_t kEcuBaudRate = 7680;
 }
 
 bool onCreate(Context& ctx) {
+    showMenuStates(ctx);
     for (std::uint8_t& b : ctx.app.lastFaultBytes) b = 0;
     ctx.app.baudRate = kEcuBaudRate;
     if (!fillPortList(ctx)) return false;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/diagnostic_commands.h"
+#include "app/main_menu.h"
 #include "ecu16v/rev_counter_sequence.h"
 
 namespace {
@@ -47,10 +48,12 @@ void runRevCounterTest(Context& ctx) {
     // Ticks do nothing from here until the verdict's box has been closed.
     const int keptEngineType = ctx.app.engineType;
     ctx.app.engineType = EngineNone;
+    showMenuStates(ctx);
 
     const RevCounterOutcome outcome = runRevCounterSequence(ctx.line, ctx.activity);
     const OutcomeMessage& message = kOutcomeMessages[std::size_t(outcome)];
     ctx.window.messageBox(BoxOwner::MainWindow, message.text, message.caption, BoxButtons::Ok, BoxIcon::None);
 
     ctx.app.engineType = keptEngineType;
+    showMenuStates(ctx);
 }

@@ -1,5 +1,7 @@
 #include "app/start_options.h"
 
+#include <algorithm>
+
 #include "app/command_dispatch.h"
 #include "app/port_list.h"
 #include "res/resource_ids.h"
@@ -100,6 +102,20 @@ StartRequest parseStartOptions(std::span<const char* const> args, StartOptions& 
         if (!taken) return StartRequest::Invalid;
     }
     return StartRequest::Run;
+}
+
+bool commandLineAsksWorkshop(std::string_view commandLine) {
+    constexpr std::string_view kBlanks = " \t";
+    std::size_t at = commandLine.find_first_not_of(kBlanks);
+    while (at != std::string_view::npos) {
+        const std::size_t end = std::min(commandLine.find_first_of(kBlanks, at), commandLine.size());
+        std::string_view word = commandLine.substr(at, end - at);
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
+            word = word.substr(1, word.size() - 2);
+        if (word == "--workshop") return true;
+        at = commandLine.find_first_not_of(kBlanks, end);
+    }
+    return false;
 }
 
 void applyStartOptions(Context& ctx, const StartOptions& options, int portEntry) {

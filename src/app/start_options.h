@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/context.h"
 
@@ -24,6 +25,11 @@ extern const char* const kStartUsage;
 // 16v-na|16v-turbo|20v-na|20v-turbo, --log, --help, --version; "--port=DEVICE" and "--engine=NAME" too. A
 // repeated option takes its last value. On Invalid, `error` says what is wrong in words for the user.
 StartRequest parseStartOptions(std::span<const char* const> args, StartOptions& options, std::string& error);
+
+// Whether the Windows program's command line (as WinMain receives it: the arguments after the program's
+// name, separated by blanks, each perhaps in double quotes) holds --workshop. The Windows program takes no
+// other option and passes over any other word.
+bool commandLineAsksWorkshop(std::string_view commandLine);
 
 // Carries the options out once the window is up, as the user would: picks port-list entry `portEntry` (none
 // when 0 or less), then switches logging on, then chooses the engine, so the first tick is logged and the

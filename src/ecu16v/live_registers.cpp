@@ -38,11 +38,15 @@ std::uint8_t& keptByte(RawRegisters& raw, FaultBytes& faults, const LiveRegister
 
 }  // namespace
 
-void readLiveRegisters(SerialLine& line, ExchangeObserver& activity, RawRegisters& raw, FaultBytes& faults) {
+int readLiveRegisters(SerialLine& line, ExchangeObserver& activity, RawRegisters& raw, FaultBytes& faults) {
+    int answers = 0;
     for (const LiveRegister& reg : kLiveRegisters) {
         std::uint8_t& kept = keptByte(raw, faults, reg);
-        kept = readRegister(line, activity, reg.number, kept);
+        const RegisterReply reply = exchangeRegister(line, activity, reg.number, kept);
+        kept = reply.byte;
+        if (reply.answered) ++answers;
     }
+    return answers;
 }
 
 std::array<std::uint8_t, kLiveRegisterCount> liveRegisterNumbers() {

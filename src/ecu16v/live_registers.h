@@ -8,8 +8,9 @@
 #include "serial/register_exchange.h"
 
 // Reads registers 1 to 10, 12, 13 and 15 to 17 in that order into `raw` and `faults`. Each read falls back
-// to the byte kept for its register, so a register that does not answer keeps its previous byte.
-void readLiveRegisters(SerialLine& line, ExchangeObserver& activity, RawRegisters& raw, FaultBytes& faults);
+// to the byte kept for its register, so a register that does not answer keeps its previous byte. Returns how
+// many of the reads got an answer.
+int readLiveRegisters(SerialLine& line, ExchangeObserver& activity, RawRegisters& raw, FaultBytes& faults);
 
 inline constexpr std::size_t kLiveRegisterCount = 15;
 

@@ -7,7 +7,7 @@
 #include "app/main_menu.h"
 #include "app/window_layout.h"
 
-QtMainWindow::QtMainWindow(std::function<void(int)> command, std::function<void()> closed)
+QtMainWindow::QtMainWindow(std::function<void(int)> command, std::function<void()> closed, bool workshop)
     : command_(std::move(command)),
       closed_(std::move(closed)),
       dashboard_(new DashboardView(this)),
@@ -18,22 +18,23 @@ QtMainWindow::QtMainWindow(std::function<void(int)> command, std::function<void(
     // No keyboard focus until the user clicks the list, as on Windows: an arrow key at start would pick a
     // port.
     portList_->setFocusPolicy(Qt::ClickFocus);
-    buildMenu();
+    buildMenu(workshop);
     // The client area is given the room a Windows frame of the program's outer size leaves.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
 
-void QtMainWindow::buildMenu() {
+void QtMainWindow::buildMenu(bool workshop) {
     for (const MenuPopup& popup : mainMenu()) {
         QMenu* menu = menuBar()->addMenu(QString::fromLocal8Bit(popup.text));
-        menu->setEnabled(!popup.greyed);
+        menu->setEnabled(!menuPopupGreyed(popup, workshop));
         for (const MenuItem& item : popup.items) {
+            if (!menuItemShown(item, workshop)) continue;
             if (item.text == nullptr) {
                 menu->addSeparator();
                 continue;
             }
             QAction* action = menu->addAction(QString::fromLocal8Bit(item.text));
-            action->setEnabled(!item.greyed);
+            action->setEnabled(!menuItemGreyed(item, workshop));
             action->setCheckable(item.checked);
             action->setChecked(item.checked);
             const int id = item.commandId;

@@ -12,8 +12,9 @@
 
 class QtMainWindow : public QMainWindow {
   public:
-    // `command` runs a menu item's command by its id; `closed` runs when the user closes the window.
-    QtMainWindow(std::function<void(int)> command, std::function<void()> closed);
+    // `command` runs a menu item's command by its id; `closed` runs when the user closes the window;
+    // `workshop` chooses the menu of workshop mode.
+    QtMainWindow(std::function<void(int)> command, std::function<void()> closed, bool workshop);
 
     DashboardView& dashboard() { return *dashboard_; }
     QComboBox& portList() { return *portList_; }
@@ -24,7 +25,7 @@ class QtMainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void buildMenu();
+    void buildMenu(bool workshop);
 
     std::function<void(int)> command_;
     std::function<void()> closed_;

@@ -4,11 +4,21 @@
 #include "app/main_window.h"
 #include "app/port_list.h"
 
+namespace {
+
+// Sets the mode in the program's state before the window builds its menu from it.
+bool workshopSet(AppState& app, bool workshop) {
+    app.workshop = workshop;
+    return workshop;
+}
+
+}  // namespace
+
 QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
     : options_(std::move(options)),
       quit_(std::move(quit)),
       devices_(options_.port),
-      window_([this](int id) { command(id); }, [this] { destroy(); }),
+      window_([this](int id) { command(id); }, [this] { destroy(); }, workshopSet(app_, options_.workshop)),
       services_(window_, *this),
       lamp_(services_),
       shownLamp_(lamp_, services_),

@@ -126,6 +126,10 @@ void QtWindowServices::checkMenuItem(int commandId, bool checked) {
     item->setChecked(checked);
 }
 
+void QtWindowServices::enableMenuItem(int commandId, bool enabled) {
+    if (QAction* item = window_.menuItem(commandId)) item->setEnabled(enabled);
+}
+
 void QtWindowServices::repaintNow() {
     paintAll();
 }

@@ -42,6 +42,7 @@ class QtWindowServices : public WindowServices {
                          BoxIcon icon) override;
     void setTitle(const char* title) override;
     void checkMenuItem(int commandId, bool checked) override;
+    void enableMenuItem(int commandId, bool enabled) override;
     void repaintNow() override;
     void requestEnd() override;
     void postQuit(int exitCode) override;

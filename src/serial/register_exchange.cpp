@@ -5,8 +5,8 @@ namespace {
 constexpr std::uint32_t kRequestPauseMs = 10;
 }  // namespace
 
-std::uint8_t readRegister(SerialLine& line, ExchangeObserver& activity, std::uint8_t request,
-                          std::uint8_t fallback) {
+RegisterReply exchangeRegister(SerialLine& line, ExchangeObserver& activity, std::uint8_t request,
+                               std::uint8_t fallback) {
     std::uint8_t reply = 0;
     std::uint32_t bytesWritten = 0;
     std::uint32_t bytesRead = 0;
@@ -18,8 +18,13 @@ std::uint8_t readRegister(SerialLine& line, ExchangeObserver& activity, std::uin
     line.sleepMs(kRequestPauseMs);
     line.read(&reply, 1, bytesRead);  // the interface's echo of the request
     line.read(&reply, 1, bytesRead);  // the ECU's answer
-    if (bytesRead == 0) reply = fallback;
+    const bool answered = bytesRead != 0;
 
     activity.exchangeEnded();
-    return reply;
+    return {answered ? reply : fallback, answered};
+}
+
+std::uint8_t readRegister(SerialLine& line, ExchangeObserver& activity, std::uint8_t request,
+                          std::uint8_t fallback) {
+    return exchangeRegister(line, activity, request, fallback).byte;
 }

@@ -21,3 +21,13 @@ class ExchangeObserver {
 // again once the answer has been read.
 std::uint8_t readRegister(SerialLine& line, ExchangeObserver& activity, std::uint8_t request,
                           std::uint8_t fallback);
+
+// What one exchange gave: the answer or the fallback, and whether the answer came.
+struct RegisterReply {
+    std::uint8_t byte;
+    bool answered;
+};
+
+// readRegister that also tells whether the ECU answered.
+RegisterReply exchangeRegister(SerialLine& line, ExchangeObserver& activity, std::uint8_t request,
+                               std::uint8_t fallback);

@@ -60,6 +60,15 @@ void Win32WindowServices::checkMenuItem(int commandId, bool checked) {
     CheckMenuItem(GetSubMenu(GetMenu(window_), kLoggingPopup), UINT(commandId), menuMarkFlags(checked));
 }
 
+UINT menuStateFlags(bool enabled) {
+    return MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED);
+}
+
+void Win32WindowServices::enableMenuItem(int commandId, bool enabled) {
+    // By command, the item is found in whichever popup holds it.
+    EnableMenuItem(GetMenu(window_), UINT(commandId), menuStateFlags(enabled));
+}
+
 void Win32WindowServices::repaintNow() {
     InvalidateRect(window_, nullptr, FALSE);
     UpdateWindow(window_);

@@ -3,14 +3,16 @@
 
 #include <windows.h>
 
-#include "window/window_services.h"
 #include "win32/canvas_win32.h"
+#include "window/window_services.h"
 
 // MessageBoxA's style bits for a box of ours, and our answer for MessageBoxA's result.
 UINT messageBoxStyle(BoxButtons buttons, BoxIcon icon);
 BoxAnswer boxAnswerOf(int result);
 // CheckMenuItem's flags for putting (`checked`) or removing the check mark of an item named by its id.
 UINT menuMarkFlags(bool checked);
+// EnableMenuItem's flags for enabling or greying an item named by its id.
+UINT menuStateFlags(bool enabled);
 
 class Win32WindowServices : public WindowServices {
   public:
@@ -23,6 +25,7 @@ class Win32WindowServices : public WindowServices {
                          BoxIcon icon) override;
     void setTitle(const char* title) override;
     void checkMenuItem(int commandId, bool checked) override;
+    void enableMenuItem(int commandId, bool enabled) override;
     void repaintNow() override;
     void requestEnd() override;
     void postQuit(int exitCode) override;

@@ -5,10 +5,12 @@
 #include "app/activity_lamp.h"
 #include "app/command_dispatch.h"
 #include "app/main_window.h"
+#include "app/start_options.h"
 #include "app/window_layout.h"
 #include "res/resource_ids.h"
 #include "win32/canvas_win32.h"
 #include "win32/device_list_win32.h"
+#include "win32/main_menu_win32.h"
 #include "win32/serial_line_win32.h"
 #include "win32/window_services_win32.h"
 
@@ -68,7 +70,8 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow) {
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR commandLine, int nCmdShow) {
+    app.workshop = commandLineAsksWorkshop(commandLine != nullptr ? commandLine : "");
     if (hPrevInstance == nullptr) {
         WNDCLASSA windowClass{};
         windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
@@ -82,8 +85,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmd
         if (RegisterClassA(&windowClass) == 0) return 0;
     }
     appInstance = hInstance;
+    // Workshop mode's menu takes the place of the class's menu from the resources.
+    HMENU menu = app.workshop ? createMainMenu(true) : nullptr;
     mainWindow = CreateWindowExA(0, kAppTitle, kAppTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 kWindowWidth, kWindowHeight, nullptr, nullptr, hInstance, nullptr);
+                                 kWindowWidth, kWindowHeight, nullptr, menu, hInstance, nullptr);
     // Without a window no quit request would ever come: end at once instead of looping for ever.
     if (mainWindow == nullptr) return kNoWindowExitCode;
     windowServices.attach(mainWindow);

@@ -24,6 +24,8 @@ class WindowServices {
     virtual void setTitle(const char* title) = 0;
     // Puts or removes the check mark of an item of the "&Logging" popup, named by its command id.
     virtual void checkMenuItem(int commandId, bool checked) = 0;
+    // Enables or greys the menu item that runs `commandId`, in whichever popup it is.
+    virtual void enableMenuItem(int commandId, bool enabled) = 0;
     // Invalidates the whole client area without erasing and paints it before returning.
     virtual void repaintNow() = 0;
     // Runs the destroy handling at once (WM_DESTROY sent to the main window).

@@ -79,6 +79,7 @@ class QuietWindow : public WindowServices {
     }
     void setTitle(const char*) override {}
     void checkMenuItem(int, bool) override {}
+    void enableMenuItem(int, bool) override {}
     void repaintNow() override { ++repaints; }
     void requestEnd() override {}
     void postQuit(int) override {}

@@ -3,17 +3,21 @@
 
 The Debian package: its files and computed dependencies, lintian finds no error (its warnings are printed),
 the desktop entries pass desktop-file-validate; `apt-get install ./<deb>` installs it with what it depends
-on, its programs answer --version and --help from the installed paths, and the installed ecu-monitor runs
-offscreen against the installed ecu-sim and writes a correct log; then it is purged, with whatever it pulled
+on, its programs answer --version and --help from the installed paths, the installed ecu-monitor runs
+offscreen against the installed ecu-sim and writes a correct log, and the desktop entry's action "Workshop
+mode" starts it in workshop mode; then it is purged, with whatever it pulled
 in, and nothing of it is left. The Windows zip: its files, each .exe's machine and version resource, and the
-unpacked 64-bit .exe under Wine (the end-to-end harness's prefix) for a tick of live data with logging on.
+unpacked 64-bit .exe under Wine (the end-to-end harness's prefix) for a tick of live data with logging on,
+and its workshop start file, which opens the program in workshop mode.
 
 Installing needs root, or sudo without a password. The machine is left as it was found: a machine that has
 the package installed already is not touched. Prints PASS/FAIL lines and ends with "N passed, M failed"."""
 
+import configparser
 import io
 import os
 import re
+import shlex
 import struct
 import subprocess
 import sys
@@ -25,9 +29,10 @@ sys.dont_write_bytecode = True
 
 from lib import paths, processes  # noqa: E402
 from lib.checks import Results  # noqa: E402
-from lib.driver import ENGINE_16V_NA  # noqa: E402
+from lib.driver import ENGINE_16V_NA, ENGINE_20V_NA  # noqa: E402
 from lib.session import Session  # noqa: E402
 from lib.simulator import EcuSim  # noqa: E402
+from lib.wait import poll as wait_until  # noqa: E402
 from checks.common import check_exit, require_window  # noqa: E402
 from checks.csv_log import LINES_WANTED, LOG_NAME, LOGGING_ON, REGISTERS, check_file, wait_lines  # noqa: E402
 from checks.live_data import set_options  # noqa: E402
@@ -183,6 +188,52 @@ def installed_dashboard(results):
                       f"exit {drawn.returncode}: {drawn.stderr[-500:]}")
 
 
+WORKSHOP_ACTION = "workshop"
+WORKSHOP_START_FILE = "ecu-monitor-workshop.cmd"
+# Workshop mode's ticks begin by asking register 1 alone; only once it answers do they read the whole sweep.
+# The plain program's first tick starts the sweep at once: 1, 2, 3.
+WORKSHOP_FIRST_REQUESTS = [1, 1, 2, 3]
+
+
+def desktop_action(entry_path, action):
+    """(Actions of the entry, the action's Name, the action's Exec as arguments)"""
+    entry = configparser.ConfigParser(interpolation=None, delimiters=("=",))
+    entry.optionxform = str
+    entry.read(entry_path)
+    section = f"Desktop Action {action}"
+    actions = entry.get("Desktop Entry", "Actions", fallback="").split(";")
+    if not entry.has_section(section):
+        return actions, None, []
+    return actions, entry.get(section, "Name", fallback=None), shlex.split(entry.get(section, "Exec", fallback=""))
+
+
+def first_requests(sim, count, timeout=20):
+    seen = []
+    wait_until(lambda: seen.append(sim.received()) or len(seen[-1]) >= count, timeout)
+    return seen[-1][:count]
+
+
+def installed_workshop_action(results):
+    """The installed entry's action "Workshop mode", run as the desktop runs it, with a port and an engine."""
+    actions, name, command = desktop_action("/usr/share/applications/ecu-monitor.desktop", WORKSHOP_ACTION)
+    results.check("installed: the desktop entry lists the action", WORKSHOP_ACTION in actions, actions)
+    results.equal("installed: the action's name", name, "Workshop mode")
+    results.require("installed: the action runs ecu-monitor", command[:1] == ["ecu-monitor"], command)
+    with tempfile.TemporaryDirectory() as work:
+        link = Path(work) / "ecu-link"
+        sim = EcuSim(Path(work), ["--scenario", "fixed"], link=link, program="/usr/bin/ecu-sim")
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", PATH="/usr/bin:" + os.environ.get("PATH", ""))
+        with open(Path(work) / "ecu-monitor.log", "wb") as log:
+            process = processes.start([*command, "--port", str(link), "--engine", "16v-na"], cwd=work, env=env,
+                                      stdout=log, stderr=log)
+        try:
+            results.equal("installed: the action opens workshop mode (one exchange first, then the sweep)",
+                          first_requests(sim, len(WORKSHOP_FIRST_REQUESTS)), WORKSHOP_FIRST_REQUESTS)
+        finally:
+            processes.stop(process)
+            sim.stop()
+
+
 def apt(*args):
     """(whether apt-get succeeded, the end of what it said)"""
     done = run([*APT, *args], timeout=APT_TIMEOUT)
@@ -203,6 +254,7 @@ def deb_installed(results):
         results.require("deb: apt-get install ./<deb>", *apt("install", "-y", deb.resolve()))
         installed_programs(results, members)
         installed_dashboard(results)
+        installed_workshop_action(results)
     finally:
         results.check("deb: apt-get purge", *apt("purge", "-y", PACKAGE, *pulled_in))
         status = run(["dpkg-query", "-W", "-f", "${Status}", PACKAGE]).stdout
@@ -241,7 +293,7 @@ def zip_contents(results, unpacked):
     listing = run(["unzip", "-Z1", archive]).stdout.split("\n")
     results.equal("zip: files", sorted(name for name in listing if name and not name.endswith("/")),
                   sorted(f"{top}/{name}" for name in ("ecu-monitor.exe", "ecu-monitor-32bit.exe", "README.txt",
-                                                      "LICENSE.txt")))
+                                                      "LICENSE.txt", WORKSHOP_START_FILE)))
     results.require("zip: unzip unpacks it", run(["unzip", "-q", archive, "-d", unpacked]).returncode == 0)
     folder = Path(unpacked) / top
     for name, source in (("README.txt", "README.md"), ("LICENSE.txt", "LICENSE")):
@@ -278,12 +330,33 @@ def zip_under_wine(results, exe, work_dir):
         session.close()
 
 
+def zip_workshop_start_file(results, folder):
+    """The start file, run as Explorer runs it (cmd in its folder): the program it starts has the workshop
+    menu, whose "&Engine" popup holds "20V NA"."""
+    session = Session(OUT_DIR)
+    try:
+        session.prefix.list_ports(("Communications Port (COM1)",))
+        session.prefix.restart_server()
+        starter = processes.start(["wine", "cmd", "/c", WORKSHOP_START_FILE], cwd=folder, env=session.prefix.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            require_window(results, session, "zip: the workshop start file")
+            results.equal("zip: the workshop start file opens workshop mode (20V NA in the menu)",
+                          session.driver.menu_checks(ENGINE_20V_NA), {ENGINE_20V_NA: "unchecked"})
+            session.driver.close()
+        finally:
+            processes.stop(starter)
+    finally:
+        session.close()
+
+
 def zip_package(results):
     with tempfile.TemporaryDirectory() as unpacked:
         exe = zip_contents(results, unpacked)
         work_dir = Path(unpacked) / "work"
         work_dir.mkdir()
         zip_under_wine(results, exe, work_dir)
+        zip_workshop_start_file(results, exe.parent)
 
 
 def main():

@@ -114,7 +114,7 @@ class WindowQtTest : public QObject {
         QCOMPARE(list.currentIndex(), 0);
     }
 
-    // The menu bar is the core's menu table, item for item: texts, greyed popups and items, check marks.
+    // The menu bar is the core's plain menu, item for item: texts, greyed popups and items, check marks.
     void theMenuBarIsTheCoresMenu() {
         TestProgram test;
         test.program.create();
@@ -129,11 +129,13 @@ class WindowQtTest : public QObject {
         }
         QStringList table;
         for (const MenuPopup& popup : mainMenu()) {
-            table << QString(popup.text) + (popup.greyed ? " greyed" : "");
+            table << QString(popup.text) + (menuPopupGreyed(popup, false) ? " greyed" : "");
             for (const MenuItem& item : popup.items) {
-                table << (item.text == nullptr ? "  -"
-                                               : QString("  ") + item.text + (item.greyed ? " greyed" : "") +
-                                                     (item.checked ? " checked" : ""));
+                if (!menuItemShown(item, false)) continue;
+                table << (item.text == nullptr
+                              ? "  -"
+                              : QString("  ") + item.text + (menuItemGreyed(item, false) ? " greyed" : "") +
+                                    (item.checked ? " checked" : ""));
             }
         }
         QCOMPARE(built, table);

@@ -186,7 +186,8 @@ TEST_F(LiveDataTest, EachRegisterThatDoesNotAnswerKeepsItsOwnPreviousByte) {
         line.answers = {};
         line.answers[answering.number] = answerTo(answering.number);
 
-        readLiveRegisters(line, lamp, app.rawRegisters, app.faultBytes);
+        // The one answer is counted.
+        EXPECT_EQ(readLiveRegisters(line, lamp, app.rawRegisters, app.faultBytes), 1);
 
         for (const KeptRegister& reg : kKeptRegisters) {
             std::uint8_t expected =

@@ -1,5 +1,6 @@
 // The layers, read from the sources themselves: which folder's files may include which, and that only the
-// shells reach their platform (<windows.h> only in src/win32/, Qt only in src/qt/).
+// shells reach their platform (<windows.h> only in src/win32/, Qt only in src/qt/), resource scripts
+// included.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,10 +82,13 @@ std::string folderOf(const std::string& quotedInclude) {
 TEST(Layers, EachFolderIncludesOnlyWhatLiesBelowAndOnlyShellsReachThePlatform) {
     const fs::path src = fs::path(ECU_SOURCE_DIR) / "src";
     int files = 0;
+    int resourceScripts = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
         const fs::path& file = entry.path();
-        if (file.extension() != ".h" && file.extension() != ".cpp") continue;
+        // Resource scripts too: their includes follow the same layers.
+        if (file.extension() != ".h" && file.extension() != ".cpp" && file.extension() != ".rc") continue;
         ++files;
+        if (file.extension() == ".rc") ++resourceScripts;
         const std::string folder = fs::relative(file, src).begin()->string();
         const Platform platform = platformOf(folder);
         SCOPED_TRACE(fs::relative(file, src).string());
@@ -107,6 +111,7 @@ TEST(Layers, EachFolderIncludesOnlyWhatLiesBelowAndOnlyShellsReachThePlatform) {
         }
     }
     EXPECT_GT(files, 0);
+    EXPECT_GT(resourceScripts, 0);
 }
 
 // The table itself runs one way: no folder reaches, through any chain of includes, a folder that reaches

@@ -1,5 +1,5 @@
-// The menu table that every shell builds from, checked against the Windows resource script's menu, so the
-// two can never drift apart.
+// The menu table that every shell builds from, its plain menu checked against the Windows resource script's
+// menu, so the two can never drift apart.
 #include "app/main_menu.h"
 
 #include <gtest/gtest.h>
@@ -176,14 +176,17 @@ class MenuScriptReader {
     std::vector<std::string> lines_;
 };
 
+// The plain menu of the table.
 std::vector<ScriptPopup> tableMenu() {
     std::vector<ScriptPopup> popups;
     for (const MenuPopup& popup : mainMenu()) {
-        ScriptPopup copy{popup.text, popup.greyed, {}};
+        ScriptPopup copy{popup.text, menuPopupGreyed(popup, false), {}};
         for (const MenuItem& item : popup.items) {
-            copy.items.push_back(item.text == nullptr ? ScriptItem{true, "", 0, false, false}
-                                                      : ScriptItem{false, item.text, item.commandId,
-                                                                   item.greyed, item.checked});
+            if (!menuItemShown(item, false)) continue;
+            copy.items.push_back(item.text == nullptr
+                                     ? ScriptItem{true, "", 0, false, false}
+                                     : ScriptItem{false, item.text, item.commandId,
+                                                  menuItemGreyed(item, false), item.checked});
         }
         popups.push_back(copy);
     }
@@ -208,7 +211,7 @@ std::string describe(const std::vector<ScriptPopup>& popups) {
 
 TEST(MainMenu, TableEqualsTheMenuOfTheResourceScript) {
     const std::string ids = readSource("src/res/resource_ids.h");
-    const std::string script = readSource("src/res/ecu_monitor.rc");
+    const std::string script = readSource("src/win32/ecu_monitor.rc");
     ASSERT_FALSE(ids.empty());
     ASSERT_FALSE(script.empty());
     const std::map<std::string, int> defines = numericDefines(ids);

@@ -14,9 +14,9 @@ constexpr std::uint32_t maxSlowMs = 60000;
 constexpr std::uint32_t maxSpanMs = 3600000;  // an hour, for the times at which faults start and end
 
 constexpr std::string_view valueOptions[] = {
-    "--link",       "--set",    "--scenario",     "--fault",          "--slow-ms",
-    "--transcript", "--engine", "--rev-test",     "--fault-after-ms", "--unplug-after-ms",
-    "--unplug-ms",  "--replay", "--replay-speed", "--replay-sensor"};
+    "--link",       "--set",       "--scenario", "--fault",          "--slow-ms",
+    "--transcript", "--engine",    "--rev-test", "--fault-after-ms", "--unplug-after-ms",
+    "--fault-ms",   "--unplug-ms", "--replay",   "--replay-speed",   "--replay-sensor"};
 
 template <typename T>
 struct NamedValue {
@@ -169,6 +169,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
             parsed.error = parseNamed<RevTestPlay>(revTestNames, option, value, options.revTest);
         } else if (option == "--fault-after-ms") {
             parsed.error = parseMs(option, value, maxSpanMs, options.faultAfterMs);
+        } else if (option == "--fault-ms") {
+            parsed.error = parseMs(option, value, maxSpanMs, options.faultMs);
         } else if (option == "--unplug-after-ms") {
             parsed.error = parseMs(option, value, maxSpanMs, options.unplugAfterMs);
         } else if (option == "--replay") {
@@ -200,6 +202,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     } else if (options.faultAfterMs > 0 &&
                (options.engine != Engine::Ecu16v || options.fault == LineFault::None)) {
         parsed.error = "--fault-after-ms only applies with a 16v --fault";
+    } else if (options.faultMs > 0 &&
+               (options.engine != Engine::Ecu16v || options.fault == LineFault::None)) {
+        parsed.error = "--fault-ms only applies with a 16v --fault";
     } else if (unplugMsGiven && options.unplugAfterMs == 0) {
         parsed.error = "--unplug-ms only applies with --unplug-after-ms";
     } else if (replayTuned && options.replayPath.empty()) {
@@ -247,6 +252,8 @@ std::string_view usageText() {
            "                       success)\n"
            "  --fault-after-ms N   the 16v fault sets in N ms after the first request; until then the\n"
            "                       ECU answers as it should (default: from the start)\n"
+           "  --fault-ms N         the 16v fault ends N ms after it set in, and the ECU answers as it\n"
+           "                       should again; notes 'fault ends' in the transcript (default: it lasts)\n"
            "  --unplug-after-ms N  N ms after the first request the cable is pulled: the pty and the\n"
            "                       link vanish, and come back at the same path --unplug-ms later as a\n"
            "                       new pty; notes 'unplugged' and 'plugged back' in the transcript\n"

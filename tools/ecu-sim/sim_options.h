@@ -31,6 +31,8 @@ struct SimOptions {
     std::uint32_t slowMs = 700;
     // The 16V fault sets in this long after the first request; 0: from the start.
     std::uint32_t faultAfterMs = 0;
+    // The 16V fault ends this long after it set in, and the ECU answers again; 0: it lasts.
+    std::uint32_t faultMs = 0;
     // The cable is pulled this long after the first request (0: never) and plugged back unplugMs later.
     std::uint32_t unplugAfterMs = 0;
     std::uint32_t unplugMs = 5000;

@@ -80,10 +80,26 @@ void Simulator::note(const std::string& text) {
 
 void Simulator::startFaultWhenDue(SendQueue::Time now) {
     if (!firstRequestAt_) firstRequestAt_ = now;
-    if (faultStarted_ || now - *firstRequestAt_ < std::chrono::milliseconds(options_.faultAfterMs)) return;
+    if (faultStarted_) {
+        endFaultWhenDue(now);
+        return;
+    }
+    if (now - *firstRequestAt_ < std::chrono::milliseconds(options_.faultAfterMs)) return;
     faultStarted_ = true;
+    faultStartedAt_ = now;
     model_.setFault(options_.fault);
     note("fault sets in");
+}
+
+void Simulator::endFaultWhenDue(SendQueue::Time now) {
+    // A fault there from the start set in at the first request.
+    if (!faultStartedAt_) faultStartedAt_ = *firstRequestAt_;
+    if (faultEnded_ || options_.faultMs == 0 ||
+        now - *faultStartedAt_ < std::chrono::milliseconds(options_.faultMs))
+        return;
+    faultEnded_ = true;
+    model_.setFault(LineFault::None);
+    note("fault ends");
 }
 
 std::uint32_t Simulator::programRateFor(std::uint32_t ecuRate) const {

@@ -61,8 +61,10 @@ class Simulator {
     std::string sendDue();
     // Writes what waits in the outbox as far as the pty takes it; the rest waits for the next step.
     std::string flushOutbox();
-    // Puts the 16V fault in force once --fault-after-ms has passed since the first request.
+    // Puts the 16V fault in force once --fault-after-ms has passed since the first request, and lifts it
+    // once --fault-ms has passed since then (endFaultWhenDue).
     void startFaultWhenDue(SendQueue::Time now);
+    void endFaultWhenDue(SendQueue::Time now);
 
     const SimOptions& options_;
     int lineFd_;
@@ -77,6 +79,9 @@ class Simulator {
     // Until when the program's transmit line is busy with the bytes it has sent.
     SendQueue::Time lineFreeAt_{0};
     bool faultStarted_;
+    // When the fault set in, and whether it has ended (--fault-ms).
+    std::optional<SendQueue::Time> faultStartedAt_;
+    bool faultEnded_ = false;
 };
 
 }  // namespace ecusim

@@ -44,6 +44,7 @@ int answerBox(int argc, char** argv);
 int waitBox(int argc, char** argv);
 int menu(int argc, char** argv);
 int menuChecks(int argc, char** argv);  // the check marks of the running program's menu, by command id
+int liveMenu(int argc, char** argv);    // the running program's menu bar, as menu prints a template
 int openFile(int argc, char** argv);    // may another program open this file for reading now?
 
 }  // namespace driver

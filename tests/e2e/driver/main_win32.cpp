@@ -29,6 +29,7 @@ constexpr Subcommand kSubcommands[] = {
     {"wait-box", "<caption> [timeout_ms]", driver::waitBox},
     {"menu", "<exe path>", driver::menu},
     {"menu-checks", "<command id>...", driver::menuChecks},
+    {"live-menu", "", driver::liveMenu},
     {"open-file", "<path>", driver::openFile},
     {"close", "", driver::close},
 };

@@ -1,9 +1,13 @@
 // e2e-menu-hook.dll: set by e2e-driver as a window-procedure hook on the program's thread, so Windows
 // loads it into the program's process. There, on the driver's request, it reads the check marks of the
-// main window's own menu, which no other process can read, into the driver's shared block.
+// main window's own menu, which no other process can read, or the whole menu bar with its states, into the
+// driver's shared block.
 #include <windows.h>
 
+#include <cstring>
+
 #include "menu_checks_shared.h"
+#include "menu_text_win32.h"
 
 namespace {
 
@@ -22,6 +26,10 @@ void answer(HWND window, unsigned long driverProcess) {
             block->answers[i] = state == UINT(-1)      ? driver::CheckMissing
                                 : (state & MF_CHECKED) ? driver::CheckOn
                                                        : driver::CheckOff;
+        }
+        if (block->wantsMenuText && bar) {
+            const std::string text = driver::menuText(bar);
+            std::strncpy(block->menuText, text.c_str(), sizeof block->menuText - 1);
         }
         UnmapViewOfFile(block);
     }

@@ -1,5 +1,6 @@
-// The check marks of the running program's menu. Another process's menu cannot be read under Wine, so
-// the driver sets a hook whose library Windows loads into the program's process, and asks it there.
+// The check marks of the running program's menu, and its whole menu bar. Another process's menu cannot
+// be read under Wine, so the driver sets a hook whose library Windows loads into the program's process,
+// and asks it there.
 #include <cstdio>
 #include <string>
 
@@ -54,10 +55,10 @@ bool askHook(HWND window) {
     return sent;
 }
 
-}  // namespace
-
-int menuChecks(int argc, char** argv) {
-    if (argc < 1 || argc > kMaxMenuChecks) return ExitUsage;
+// Creates the shared block, lets `fill` write the request, asks the hook and lets `report` print the
+// answer; returns the exit code.
+template <class Fill, class Report>
+int askInProgram(Fill fill, Report report) {
     HWND window = requireMainWindow();
     if (!window) return ExitFailed;
 
@@ -70,22 +71,48 @@ int menuChecks(int argc, char** argv) {
                           : nullptr;
     if (!block) return ExitFailed;
     *block = {};
-    block->count = argc;
-    for (int i = 0; i < argc; ++i) {
-        auto id = parseNumber(argv[i]);
-        if (!id) return ExitUsage;
-        block->ids[i] = std::int32_t(*id);
-    }
-
-    const bool asked = askHook(window);
-    bool answered = asked;
-    for (int i = 0; i < argc; ++i) {
-        std::printf("item\t%d\t%s\n", block->ids[i], checkName(block->answers[i]));
-        answered = answered && block->answers[i] != CheckUnanswered;
-    }
+    int result = fill(*block) ? ExitOk : ExitUsage;
+    if (result == ExitOk) result = report(*block, askHook(window)) ? ExitOk : ExitFailed;
     UnmapViewOfFile(block);
     CloseHandle(mapping);
-    return answered ? ExitOk : ExitFailed;
+    return result;
+}
+
+}  // namespace
+
+int menuChecks(int argc, char** argv) {
+    if (argc < 1 || argc > kMaxMenuChecks) return ExitUsage;
+    return askInProgram(
+        [&](MenuChecksBlock& block) {
+            block.count = argc;
+            for (int i = 0; i < argc; ++i) {
+                auto id = parseNumber(argv[i]);
+                if (!id) return false;
+                block.ids[i] = std::int32_t(*id);
+            }
+            return true;
+        },
+        [&](const MenuChecksBlock& block, bool asked) {
+            bool answered = asked;
+            for (int i = 0; i < argc; ++i) {
+                std::printf("item\t%d\t%s\n", block.ids[i], checkName(block.answers[i]));
+                answered = answered && block.answers[i] != CheckUnanswered;
+            }
+            return answered;
+        });
+}
+
+int liveMenu(int argc, char**) {
+    if (argc != 0) return ExitUsage;
+    return askInProgram(
+        [](MenuChecksBlock& block) {
+            block.wantsMenuText = 1;
+            return true;
+        },
+        [](const MenuChecksBlock& block, bool asked) {
+            std::fputs(block.menuText, stdout);
+            return asked && block.menuText[0] != '\0';
+        });
 }
 
 }  // namespace driver

@@ -95,11 +95,13 @@ int ping(int argc, char** argv) {
     if (!timeoutMs) return ExitUsage;
     HWND window = requireMainWindow();
     DWORD_PTR result = 0;
+    const ULONGLONG sent = GetTickCount64();
     if (!window || !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, *timeoutMs, &result)) {
         std::printf("no answer\n");
         return ExitFailed;
     }
-    std::printf("answered\n");
+    // How long the window took to answer, as a figure for the harness to report.
+    std::printf("answered\t%llu ms\n", GetTickCount64() - sent);
     return ExitOk;
 }
 

@@ -66,6 +66,12 @@ class Driver:
         """Whether the window answers a sent message within the time."""
         return self.run("ping", timeout_ms, wait_ms=timeout_ms)[0] == 0
 
+    def answer_ms(self, timeout_ms=HANDLER_WAIT_MS):
+        """How many milliseconds the window took to answer a sent message; None when it did not in time."""
+        code, lines = self.run("ping", timeout_ms, wait_ms=timeout_ms)
+        fields = lines[0].split("\t") if code == 0 and lines else []
+        return int(fields[1].split()[0]) if len(fields) == 2 else None
+
     def close(self):
         self.ok("close")
 
@@ -101,17 +107,13 @@ class Driver:
         self.ok("answer-box", answer, *([caption] if caption else []))
 
     def menu(self, exe_path):
-        """[(popup text, grey, [(id, text, grey, checked) or None for a separator])]"""
-        popups = []
-        for line in self.ok("menu", paths.windows_path(exe_path)):
-            fields = line.split("\t")
-            if fields[0] == "popup":
-                popups.append((fields[1], fields[2] == "grey", []))
-            elif fields[0] == "separator":
-                popups[-1][2].append(None)
-            elif fields[0] == "item":
-                popups[-1][2].append((int(fields[1]), fields[2], fields[3] == "grey", fields[4] == "checked"))
-        return popups
+        """The menu template of the executable's resources:
+        [(popup text, grey, [(id, text, grey, checked) or None for a separator])]"""
+        return _menu(self.ok("menu", paths.windows_path(exe_path)))
+
+    def live_menu(self):
+        """The running program's menu bar as it is now, in the form of menu()."""
+        return _menu(self.ok("live-menu", wait_ms=HANDLER_WAIT_MS))
 
     def menu_checks(self, *ids):
         """{command id: "checked", "unchecked" or "missing"}, read inside the program's own process."""
@@ -125,6 +127,19 @@ class Driver:
     def open_file(self, path):
         """Whether another program may open the file for reading now."""
         return self.run("open-file", paths.windows_path(path))[0] == 0
+
+
+def _menu(lines):
+    popups = []
+    for line in lines:
+        fields = line.split("\t")
+        if fields[0] == "popup":
+            popups.append((fields[1], fields[2] == "grey", []))
+        elif fields[0] == "separator":
+            popups[-1][2].append(None)
+        elif fields[0] == "item":
+            popups[-1][2].append((int(fields[1]), fields[2], fields[3] == "grey", fields[4] == "checked"))
+    return popups
 
 
 def _box(line):

@@ -8,12 +8,12 @@ from . import paths, processes
 
 
 class Program:
-    def __init__(self, prefix, work_dir, name="ecu-monitor", exe=paths.PROGRAM_EXE):
+    def __init__(self, prefix, work_dir, name="ecu-monitor", exe=paths.PROGRAM_EXE, args=()):
         work_dir.mkdir(parents=True, exist_ok=True)
         self.work_dir = work_dir  # the program's current directory
         self.log_path = prefix.log_dir / f"{name}.log"
         with open(self.log_path, "wb") as log:
-            self.process = processes.start(["wine", str(exe)], cwd=work_dir, env=prefix.env,
+            self.process = processes.start(["wine", str(exe), *args], cwd=work_dir, env=prefix.env,
                                            stdout=log, stderr=log)
 
     def running(self):

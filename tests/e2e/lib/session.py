@@ -28,9 +28,10 @@ class Session:
         self.driver = Driver(self.prefix)
         self.runs = 0
 
-    def start(self, ports=ONE_PORT, sim_options=None, work_dir=None, exe=paths.PROGRAM_EXE):
-        """Start the program (`exe`) with these ports listed and, unless sim_options is None, ecu-sim behind
-        COM1, in `work_dir` (the log file lands there; <out_dir>/work unless given).
+    def start(self, ports=ONE_PORT, sim_options=None, work_dir=None, exe=paths.PROGRAM_EXE, args=()):
+        """Start the program (`exe`, with the command line `args`) with these ports listed and, unless
+        sim_options is None, ecu-sim behind COM1, in `work_dir` (the log file lands there; <out_dir>/work
+        unless given).
         Returns (program, sim); the caller waits for the window."""
         self.runs += 1
         self.prefix.list_ports(ports)
@@ -39,13 +40,13 @@ class Session:
             sim = EcuSim(self.log_dir, sim_options, name=f"ecu-sim-{self.runs}")
         self.prefix.restart_server()  # a fresh server opens the pty behind COM1 anew
         program = Program(self.prefix, work_dir or self.out_dir / "work", name=f"ecu-monitor-{self.runs}",
-                          exe=exe)
+                          exe=exe, args=args)
         return program, sim
 
     @contextlib.contextmanager
-    def launched(self, ports=ONE_PORT, sim_options=None):
+    def launched(self, ports=ONE_PORT, sim_options=None, args=()):
         """start() for the span of a with block; the program and ecu-sim are stopped at its end."""
-        program, sim = self.start(ports, sim_options)
+        program, sim = self.start(ports, sim_options, args=args)
         try:
             yield program, sim
         finally:

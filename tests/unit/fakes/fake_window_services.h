@@ -2,12 +2,13 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "window/window_services.h"
 #include "fakes/recording_canvas.h"
+#include "window/window_services.h"
 
 struct RecordedBox {
     BoxOwner owner;
@@ -24,6 +25,8 @@ class FakeWindowServices : public WindowServices {
     std::vector<RecordedBox> boxes;
     std::vector<std::string> titles;
     std::vector<std::pair<int, bool>> menuChecks;
+    // The last state each menu item was given, by command id.
+    std::map<int, bool> menuEnabled;
     int repaints = 0;
     int endRequests = 0;
     std::vector<int> quits;
@@ -58,6 +61,7 @@ class FakeWindowServices : public WindowServices {
         menuChecks.emplace_back(commandId, checked);
         events.push_back("check:" + std::to_string(commandId) + (checked ? ":on" : ":off"));
     }
+    void enableMenuItem(int commandId, bool enabled) override { menuEnabled[commandId] = enabled; }
     void repaintNow() override {
         ++repaints;
         events.push_back("repaint");

@@ -96,15 +96,18 @@ TEST(SimOptionsTest, NamesEachRevCounterTestPlay) {
     }
 }
 
-TEST(SimOptionsTest, ReadsWhenTheFaultSetsInAndWhenTheCableIsPulled) {
-    const ParsedOptions parsed = parse({"--link", "l", "--fault", "silent", "--fault-after-ms", "3000",
-                                        "--unplug-after-ms", "4000", "--unplug-ms", "2500"});
+TEST(SimOptionsTest, ReadsWhenTheFaultSetsInAndEndsAndWhenTheCableIsPulled) {
+    const ParsedOptions parsed =
+        parse({"--link", "l", "--fault", "silent", "--fault-after-ms", "3000", "--fault-ms", "1500",
+               "--unplug-after-ms", "4000", "--unplug-ms", "2500"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.faultAfterMs, 3000u);
+    EXPECT_EQ(parsed.options.faultMs, 1500u);
     EXPECT_EQ(parsed.options.unplugAfterMs, 4000u);
     EXPECT_EQ(parsed.options.unplugMs, 2500u);
     const SimOptions defaults = parse({"--link", "l"}).options;
     EXPECT_EQ(defaults.faultAfterMs, 0u) << "the fault from the start";
+    EXPECT_EQ(defaults.faultMs, 0u) << "the fault lasts";
     EXPECT_EQ(defaults.unplugAfterMs, 0u) << "the cable never pulled";
     EXPECT_EQ(defaults.unplugMs, 5000u);
 }
@@ -160,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--link", "l", "--engine", "20v-na", "--fault", "silent", "--fault-after-ms", "100"},
                 "--fault-after-ms only applies with a 16v --fault"},
         BadCase{{"--link", "l", "--fault", "late", "--fault-after-ms", "0"}, "--fault-after-ms wants"},
+        BadCase{{"--link", "l", "--fault-ms", "100"}, "--fault-ms only applies with a 16v --fault"},
         BadCase{{"--link", "l", "--unplug-after-ms", "3600001"}, "--unplug-after-ms wants"},
         BadCase{{"--link", "l", "--unplug-ms", "100"}, "--unplug-ms only applies with --unplug-after-ms"},
         BadCase{{"--link", "l", "--fault", "slow", "--slow-ms", "0"}, "--slow-ms wants"},

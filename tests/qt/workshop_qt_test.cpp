@@ -1,0 +1,261 @@
+// Workshop mode in the native program: the menu in each mode and state as the shared table has it, each
+// workshop popup reaching its command as a user opens it (keys or clicks) against ecu-sim, and a silent ECU
+// asked once a tick until it answers again.
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "app/help_commands.h"
+#include "app/main_menu.h"
+#include "app/poll_tick.h"
+#include "box_watcher.h"
+#include "ecu_simulator.h"
+#include "fixtures/menu_states.h"
+#include "program_session.h"
+#include "res/resource_ids.h"
+
+namespace {
+
+constexpr const char* k16vNaTitle = "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V NA";
+constexpr int kTicksWithinMs = 15000;
+
+StartOptions workshopOptions(const std::string& port, int engineCommand = 0) {
+    StartOptions options;
+    options.workshop = true;
+    options.port = port;
+    options.engineCommand = engineCommand;
+    return options;
+}
+
+const std::map<std::string, QString> kEngineItemOfState{
+    {"16v-na", "16V NA"}, {"16v-turbo", "16V Turbo"}, {"20v-na", "20V NA"}, {"20v-turbo", "20V Turbo"}};
+
+// "greyed popups" and "greyed items" as the program's menu bar shows them now, in the table's terms.
+MenuStateRow shownStates(QtProgram& program, bool workshop, const std::string& state) {
+    MenuStateRow row{workshop, state, {}, {}};
+    int position = 0;
+    for (QAction* popup : program.window().menuBar()->actions()) {
+        if (!popup->isEnabled()) row.greyedPopups.insert(position);
+        ++position;
+        for (QAction* item : popup->menu()->actions()) {
+            if (item->isSeparator() || item->isEnabled()) continue;
+            for (const MenuPopup& tablePopup : mainMenu()) {
+                for (const MenuItem& tableItem : tablePopup.items) {
+                    if (tableItem.text != nullptr && item->text() == tableItem.text)
+                        row.greyedItems.insert(tableItem.commandId);
+                }
+            }
+        }
+    }
+    return row;
+}
+
+// The items the menu bar shows, by their command ids.
+std::set<int> shownItems(QtProgram& program) {
+    std::set<int> ids;
+    for (const MenuPopup& popup : mainMenu()) {
+        for (const MenuItem& item : popup.items) {
+            if (item.text != nullptr && program.window().menuItem(item.commandId) != nullptr)
+                ids.insert(item.commandId);
+        }
+    }
+    return ids;
+}
+
+QString describe(const MenuStateRow& row) {
+    QStringList popups, items;
+    for (int position : row.greyedPopups) popups << QString::number(position);
+    for (int id : row.greyedItems) items << QString::number(id);
+    return "popups [" + popups.join(' ') + "] items [" + items.join(' ') + "]";
+}
+
+// Opens the popup of the menu bar with Alt and its mnemonic, as a user's keys do; the popup then shows.
+QMenu* openByKeys(QtProgram& program, Qt::Key mnemonic, const QString& popupText) {
+    QtMainWindow& window = program.window();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) return nullptr;
+    QTest::keyClick(&window, mnemonic, Qt::AltModifier);
+    for (QAction* popup : window.menuBar()->actions()) {
+        if (popup->text() == popupText &&
+            QTest::qWaitFor([popup] { return popup->menu()->isVisible(); }, 5000))
+            return popup->menu();
+    }
+    return nullptr;
+}
+
+std::vector<std::uint8_t> sentAfter(const EcuSimulator& sim, std::size_t mark) {
+    const std::vector<std::uint8_t> sent = sim.received();
+    return mark < sent.size() ? std::vector<std::uint8_t>(sent.begin() + long(mark), sent.end())
+                              : std::vector<std::uint8_t>{};
+}
+
+}  // namespace
+
+class WorkshopQtTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Each row of the table: the program brought into its state through the menu, with the mouse.
+    void theMenuInEachModeAndStateIsTheTables() {
+        std::string error;
+        const std::vector<MenuStateRow> rows =
+            readMenuStates(std::string(ECU_SOURCE_DIR) + "/tests/fixtures/menu_states.txt", error);
+        QVERIFY2(error.empty(), error.c_str());
+        QCOMPARE(rows.size(), std::size_t(8));
+        for (const MenuStateRow& row : rows) {
+            const QString name = QString(row.workshop ? "workshop " : "plain ") + row.state.c_str();
+            // The 16V states against a 16V ECU whose engine stands (for the rev-counter test); the 20V
+            // engines with no port, where their link-up gives up at once.
+            const bool needsEcu = row.state != "20v-na" && row.state != "20v-turbo";
+            EcuSimulator sim({"--scenario", "fixed", "--set", "1=0", "--set", "2=0"});
+            QVERIFY2(sim.ready(), qPrintable(sim.output()));
+            StartOptions options = workshopOptions(needsEcu ? sim.link() : "");
+            options.workshop = row.workshop;
+            TestProgram test(options);
+            test.program.create();
+            test.program.applyOptions();
+            BoxWatcher boxes;
+
+            MenuStateRow shown;
+            if (row.state == "rev-test") {
+                chooseMenuItem(test.program, "&Engine", "16V NA");
+                boxes.answer("Think twice :)", QMessageBox::Yes);
+                boxes.hold(
+                    "Rev Counter test", 300,
+                    [&] { shown = shownStates(test.program, row.workshop, row.state); }, [] {});
+                chooseMenuItem(test.program, "&Active testing", "Rev counter");
+                QVERIFY2(!boxes.seen().empty() && boxes.seen().back().caption == "Rev Counter test",
+                         qPrintable(name));
+                // Once the test is over, its items can be chosen again.
+                QVERIFY2(shownStates(test.program, true, "").greyedItems.empty(), qPrintable(name));
+            } else {
+                if (kEngineItemOfState.count(row.state))
+                    chooseMenuItem(test.program, "&Engine", kEngineItemOfState.at(row.state));
+                shown = shownStates(test.program, row.workshop, row.state);
+            }
+            QVERIFY2(describe(shown) == describe(row), qPrintable(name + ": " + describe(shown)));
+            const std::set<int> items = shownItems(test.program);
+            QVERIFY2(items.count(IDM_ENGINE_20V_NA) == (row.workshop ? 1 : 0), qPrintable(name));
+            QVERIFY2(items.count(IDM_ENGINE_20V_TURBO) == (row.workshop ? 1 : 0), qPrintable(name));
+            QVERIFY2(items.size() == (row.workshop ? 25u : 23u), qPrintable(name));
+        }
+    }
+
+    // "E&rror codes" by keys: Alt+R opens it, R chooses "&Ram"; the box shows the ECU's fault bytes.
+    void errorCodesByKeys() {
+        EcuSimulator sim({"--scenario", "fixed", "--set", "15=10", "--set", "16=177", "--set", "17=3"});
+        QVERIFY2(sim.ready(), qPrintable(sim.output()));
+        TestProgram test(workshopOptions(sim.link(), IDM_ENGINE_16V_NA));
+        test.program.create();
+        test.program.applyOptions();
+        BoxWatcher boxes;
+        QMenu* popup = openByKeys(test.program, Qt::Key_R, "E&rror codes");
+        QVERIFY(popup != nullptr);
+        QTest::keyClick(popup, Qt::Key_R);
+        QTRY_VERIFY(!boxes.seen().empty());
+        QCOMPARE(boxes.seen().back().caption, QString("Errors currently in RAM (hex)"));
+        QCOMPARE(boxes.seen().back().text, QString("Ram 1: 0a\nRam 2: b1\nRam 3: 03"));
+    }
+
+    // "&Active testing" by keys: Alt+A opens it on its first item, Enter chooses "Fuel pump"; after the
+    // confirmation's Yes the ECU receives the fuel pump's code.
+    void activeTestingByKeys() {
+        EcuSimulator sim({"--scenario", "fixed"});
+        QVERIFY2(sim.ready(), qPrintable(sim.output()));
+        TestProgram test(workshopOptions(sim.link(), IDM_ENGINE_16V_NA));
+        test.program.create();
+        test.program.applyOptions();
+        BoxWatcher boxes;
+        boxes.answer("Think twice :)", QMessageBox::Yes);
+        QMenu* popup = openByKeys(test.program, Qt::Key_A, "&Active testing");
+        QVERIFY(popup != nullptr);
+        const std::size_t mark = sim.received().size();
+        if (popup->activeAction() == nullptr) QTest::keyClick(popup, Qt::Key_Down);
+        QCOMPARE(popup->activeAction()->text(), QString("Fuel pump"));
+        QTest::keyClick(popup, Qt::Key_Return);
+        QTRY_VERIFY(!boxes.seen().empty());
+        QVERIFY(boxes.seen().back().text.contains("This will test the fuel pump for thirty seconds."));
+        const auto codeSent = [&] {
+            const std::vector<std::uint8_t> sent = sentAfter(sim, mark);
+            return std::find(sent.begin(), sent.end(), 0x80) != sent.end();
+        };
+        QTRY_VERIFY(codeSent());
+    }
+
+    // "&Help" with the mouse: About and How do I show their texts.
+    void helpByClicks() {
+        TestProgram test(workshopOptions(""));
+        test.program.create();
+        BoxWatcher boxes;
+        chooseMenuItem(test.program, "&Help", "&About");
+        chooseMenuItem(test.program, "&Help", "&How do I...?");
+        QCOMPARE(boxes.seen().size(), std::size_t(2));
+        QCOMPARE(boxes.seen()[0].caption, QString(kAboutCaption));
+        QCOMPARE(boxes.seen()[0].text, QString(kAboutText));
+        QCOMPARE(boxes.seen()[1].caption, QString(kHowDoICaption));
+        QCOMPARE(boxes.seen()[1].text, QString(kHowDoIText));
+        QVERIFY(boxes.seen()[1].owned);
+    }
+
+    // "&Engine"'s 20V items with the mouse: "20V NA" wakes a 20V NA ECU.
+    void twentyValveEngineByClicks() {
+        EcuSimulator sim({"--engine", "20v-na"});
+        QVERIFY2(sim.ready(), qPrintable(sim.output()));
+        TestProgram test(workshopOptions(sim.link()));
+        test.program.create();
+        test.program.applyOptions();
+        BoxWatcher boxes;
+        chooseMenuItem(test.program, "&Engine", "20V NA");
+        QCOMPARE(test.program.state().engineType, int(Engine20vNa));
+        QCOMPARE(test.program.window().windowTitle(), QString("1 returned"));
+        QTRY_VERIFY_WITH_TIMEOUT(!sim.notes().isEmpty(), 5000);
+        QCOMPARE(sim.notes(), QStringList{"wake-up byte 33 answered"});
+    }
+
+    // The ECU silent for 12 s, then answering again: once a tick has found it silent (reading all fifteen,
+    // 7.6 s), each tick asks register 1 alone and the title says so; the first answer brings the whole sweep
+    // back at once. The longest the event loop waited while the ECU was silent is printed: one exchange,
+    // against the fifteen of the plain program.
+    void aSilentEcuIsAskedOnceATickUntilItAnswers() {
+        EcuSimulator sim(
+            {"--scenario", "fixed", "--fault", "silent", "--fault-after-ms", "1500", "--fault-ms", "12000"});
+        QVERIFY2(sim.ready(), qPrintable(sim.output()));
+        TestProgram test(workshopOptions(sim.link(), IDM_ENGINE_16V_NA));
+        test.program.create();
+        test.program.applyOptions();
+        QtMainWindow& window = test.program.window();
+        const QString silentTitle = QString(k16vNaTitle) + kNoAnswerNote;
+
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), silentTitle, kTicksWithinMs);
+        const std::size_t silentFrom = sim.received().size();
+        // The event loop's longest wait while the ECU stays silent, seen by a timer that fires every 20 ms.
+        QElapsedTimer sinceLast;
+        qint64 longestWaitMs = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout,
+                         [&] { longestWaitMs = std::max(longestWaitMs, sinceLast.restart()); });
+        sinceLast.start();
+        beat.start(20);
+        QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle() != silentTitle, kTicksWithinMs);
+        beat.stop();
+        qInfo("silent ECU: the event loop waited at most %lld ms at a time", longestWaitMs);
+
+        // Silent: requests of register 1 alone; then the answered one and the whole sweep right after it.
+        QTRY_VERIFY_WITH_TIMEOUT(sentAfter(sim, silentFrom).size() >= 3 + kRequestsOfATick.size(),
+                                 kTicksWithinMs);
+        const std::vector<std::uint8_t> sent = sentAfter(sim, silentFrom);
+        const auto sweep =
+            std::search(sent.begin(), sent.end(), kRequestsOfATick.begin(), kRequestsOfATick.end());
+        QVERIFY(sweep != sent.end());
+        const std::vector<std::uint8_t> probes(sent.begin(), sweep);
+        QVERIFY2(probes.size() >= 3, "at least three ticks of probing in the silent span");
+        QVERIFY(std::all_of(probes.begin(), probes.end(), [](std::uint8_t b) { return b == 0x01; }));
+        QVERIFY(inTickOrder(std::vector<std::uint8_t>(sweep, sent.end())));
+        QCOMPARE(window.windowTitle(), QString(k16vNaTitle));
+        QVERIFY(test.quits.empty());
+    }
+};
+
+QTEST_MAIN(WorkshopQtTest)
+#include "workshop_qt_test.moc"
