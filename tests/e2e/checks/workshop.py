@@ -13,6 +13,8 @@ from checks import diagnostics
 from checks.common import TITLE, check_exit, require_window
 from checks.menu import MENU
 
+FAULTS_20V, GROUP_20V_FIRST = 40028, 40031
+
 WORKSHOP = ("--workshop",)
 STATES_TABLE = paths.REPO / "tests" / "fixtures" / "menu_states.txt"
 TICK = [0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0C, 0x0D, 0x0F, 0x10, 0x11]
@@ -47,10 +49,15 @@ def layout(popups):
 
 
 def expected_layout(workshop):
-    """The plain menu; workshop mode ends "&Engine" with a separator and the two 20V items."""
+    """The plain menu; workshop mode ends "&Engine" with a separator and the two 20V items, and adds the 20V
+    session's commands after a separator: the groups to "&Logging", the fault memory to "E&rror codes", the
+    output tests to "&Active testing"."""
     menu = [(text, [item and item[:2] for item in items]) for text, _, items in MENU]
     if workshop:
         menu[1][1].extend([None, (ENGINE_20V_NA, "20V NA"), (ENGINE_20V_TURBO, "20V Turbo")])
+        menu[2][1].extend([None, *[(GROUP_20V_FIRST + n, f"20V group &{n + 1}") for n in range(8)]])
+        menu[3][1].extend([None, (FAULTS_20V, "20V &fault memory"), (FAULTS_20V + 1, "20V c&lear fault memory")])
+        menu[4][1].extend([None, (FAULTS_20V + 2, "20V &output tests")])
     return menu
 
 
