@@ -53,7 +53,10 @@ std::string faultMemoryText(const FaultMemory& memory, std::uint8_t title) {
     }
     if (memory.count == 0) return "No faults stored";
     std::string text;
-    for (std::size_t i = 0; i < memory.count; ++i) text += (i > 0 ? "\n" : "") + faultLine(memory.faults[i]);
+    for (std::size_t i = 0; i < memory.count; ++i) {
+        if (i > 0) text += '\n';
+        text += faultLine(memory.faults[i]);
+    }
     if (memory.cut) text += "\n(more faults than shown)";
     return text;
 }
@@ -66,7 +69,8 @@ void readAndShowFaults(Context& ctx, const char* heading) {
         inform(ctx, kLinkLost, kFaultsCaption);
         return;
     }
-    const std::string text = heading + faultMemoryText(memory, session.received.title());
+    std::string text = heading;
+    text += faultMemoryText(memory, session.received.title());
     inform(ctx, text.c_str(), kFaultsCaption);
 }
 
