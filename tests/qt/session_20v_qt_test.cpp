@@ -23,17 +23,18 @@ constexpr int kLinkUpWithinMs = 30000;
 constexpr int kUserReadsMs = 1500;
 constexpr int kSessionMs = 6000;
 
+// Workshop mode, the port and "20V Turbo" as a shortcut gives them, logging on.
 StartOptions workshopLinkUp(const std::string& port) {
     StartOptions options;
     options.port = port;
     options.engineCommand = IDM_ENGINE_20V_TURBO;
     options.log = true;
+    options.workshop = true;
     return options;
 }
 
-// Starts the program in workshop mode; the link-up runs with its boxes answered.
+// Starts the program; the link-up runs with its boxes answered.
 void start(TestProgram& test) {
-    test.program.state().workshop = true;
     test.program.create();
     test.program.applyOptions();
 }
@@ -77,7 +78,11 @@ class Session20vQtTest : public QObject {
         QCOMPARE(problems(sim.notes()), QStringList());
         QCOMPARE(int(session.readingCount), 3);
         QVERIFY(test.program.state().liveValues.revs > 0);
-        QVERIFY(test.program.state().liveValues.volts > 10);
+        QVERIFY(test.program.state().liveValues.injectorMs > 0);
+        // Group 4 added from the menu brings the battery's volts onto their gauge.
+        chooseMenuItem(test.program, "&Logging", "20V group &4");
+        QTRY_VERIFY_WITH_TIMEOUT(test.program.state().liveValues.volts > 10, 3000);
+        QCOMPARE(int(session.readingCount), 4);
 
         const std::size_t before = boxes.seen().size();
         test.program.command(IDM_FAULTS_20V);
