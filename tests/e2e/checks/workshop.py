@@ -107,7 +107,8 @@ def menu_states(results, session):
         check_menu(results, session, True, "rev-test", rows)
         driver.answer_box("IDOK", REV_CAPTION)
         poll(lambda: not greyed(driver.live_menu())[1], 10)
-        results.equal("rev-counter test over: nothing greyed", greyed(driver.live_menu()), (set(), set()))
+        results.equal("rev-counter test over: only the 20V session's commands greyed", greyed(driver.live_menu()),
+                      (set(), {FAULTS_20V, FAULTS_20V + 1, FAULTS_20V + 2}))
         driver.close()
         check_exit(results, program, "workshop menu")
 
