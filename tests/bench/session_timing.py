@@ -38,20 +38,23 @@ LATER_BOXES = ("5 baud rx", "ID response", "ECU identification")
 
 
 def entries(transcript):
-    """(microseconds, 'rx' or 'tx', byte) of every byte after the keyword complement."""
-    found, started = [], False
+    """(microseconds, 'rx' or 'tx', byte) of every byte after the keyword complement, up to a drop or the end
+    of the session, without the cable's echoes: the tx byte right after each rx byte, of the same value."""
+    found, started, last = [], False, None
     for line in Path(transcript).read_text(errors="replace").splitlines():
         fields = line.split(maxsplit=2)
         if len(fields) < 3:
             continue
         if fields[1] == "note":
             started = started or fields[2].startswith("keyword complement")
-            if "link dropped" in fields[2] or "session ended" in fields[2]:
-                if started:
-                    break
+            if started and ("link dropped" in fields[2] or "session ended" in fields[2]):
+                break
             continue
-        if started:
-            found.append((int(fields[0]), fields[1], int(fields[2], 16)))
+        entry = (int(fields[0]), fields[1], int(fields[2], 16))
+        echo = last is not None and last[1] == "rx" and entry[1] == "tx" and entry[2] == last[2]
+        last = None if echo else entry
+        if started and not echo:
+            found.append(entry)
     return found
 
 
@@ -102,11 +105,11 @@ def program_gaps(made):
 def answer_box(display, caption):
     """Presses Return on the box with `caption` through the X server, as a user would; True when found."""
     env = dict(os.environ, DISPLAY=display)
-    found = subprocess.run(["xdotool", "search", "--name", f"^{caption}$"], env=env, capture_output=True,
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"], env=env, capture_output=True,
                            text=True).stdout.split()
     if not found:
         return False
-    subprocess.run(["xdotool", "windowactivate", "--sync", found[0], "key", "Return"], env=env,
+    subprocess.run(["xdotool", "windowfocus", "--sync", found[-1], "key", "Return"], env=env,
                    capture_output=True)
     return True
 
@@ -118,7 +121,9 @@ def main():
     processes.install_cleanup()
     work = Path(tempfile.mkdtemp(prefix="bench-session-"))
     display = start_virtual_display(work / "xvfb.log")
-    sim = EcuSim(work, ["--engine", "20v-turbo"], link=work / "ecu-link")
+    # The ECU's answer window widened from its 50 ms as the Qt and Wine checks do: on a machine shared with
+    # other work a late complement would end the session, not measure it.
+    sim = EcuSim(work, ["--engine", "20v-turbo", "--answer-window-ms", "200"], link=work / "ecu-link")
     with open(work / "ecu-monitor.log", "wb") as log:
         program = processes.start([str(paths.NATIVE_PROGRAM), "--workshop", "--port", str(work / "ecu-link"),
                                    "--engine", "20v-turbo"], cwd=work, stdout=log, stderr=log,
@@ -130,7 +135,7 @@ def main():
         # The later boxes stay open for most of the session, one after the other.
         hold = args.seconds * 0.8 / len(LATER_BOXES)
         for caption in LATER_BOXES:
-            if not poll(lambda: subprocess.run(["xdotool", "search", "--name", f"^{caption}$"],
+            if not poll(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"],
                                                env=dict(os.environ, DISPLAY=display),
                                                capture_output=True).returncode == 0, 20):
                 print(f"no box {caption!r}; see", work)
@@ -154,7 +159,11 @@ def main():
     print(f"group read: median {statistics.median(m for m, _, _ in reads):.1f} ms on the pseudo-terminal;"
           f" line floor median {statistics.median(f for _, f, _ in reads):.1f} ms"
           f" ({reads[0][2]} bytes at {LINE_BYTE_MS:.2f} ms, plus the ECU's delays)")
-    print(f"ratio to the floor: median {statistics.median(ratios):.3f}, max {max(ratios):.3f} (at most 1.1)")
+    own = [measured - (floor - count * LINE_BYTE_MS) for measured, floor, count in reads]
+    print(f"ratio to the floor: median {statistics.median(ratios):.3f}, 95th percentile"
+          f" {sorted(ratios)[int(len(ratios) * 0.95)]:.3f}, max {max(ratios):.3f} (at most 1.1)")
+    print(f"the program's own turn-arounds in a group read: median {statistics.median(own):.1f} ms,"
+          f" max {max(own):.1f} ms")
     print(f"longest gap between the program's blocks: {max(gaps):.0f} ms (at most 800);"
           f" median {statistics.median(gaps):.0f} ms")
     return 0
