@@ -79,7 +79,8 @@ void carrySession(Context& ctx) {
         return;
     }
     readChosenGroups(ctx);
-    if (s.readingCount > 0) showReadings(ctx);
+    // A tick cut short by the loss of the session shows and logs nothing of it: the gauges hold.
+    if (s.readingCount == s.groupCount) showReadings(ctx);
 }
 
 }  // namespace
