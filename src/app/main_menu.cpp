@@ -77,12 +77,8 @@ constexpr MenuPopup kMainMenu[] = {
     {"&Help", true, kHelpItems},
 };
 
-bool is16vEngine(int engineType) {
-    return engineType == Engine16vNa || engineType == Engine16vTurbo;
-}
-
 bool needs16vEngine(const AppState& app) {
-    return is16vEngine(app.engineType);
+    return app.engineType == Engine16vNa || app.engineType == Engine16vTurbo;
 }
 
 bool needs20vTurbo(const AppState& app) {

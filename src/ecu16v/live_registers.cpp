@@ -30,8 +30,6 @@ constexpr LiveRegister kLiveRegisters[] = {
     {17, nullptr, &FaultBytes::fault3},
 };
 
-static_assert(std::size(kLiveRegisters) == kLiveRegisterCount);
-
 std::uint8_t& keptByte(RawRegisters& raw, FaultBytes& faults, const LiveRegister& reg) {
     return reg.rawByte != nullptr ? raw.*reg.rawByte : faults.*reg.faultByte;
 }
@@ -47,10 +45,4 @@ int readLiveRegisters(SerialLine& line, ExchangeObserver& activity, RawRegisters
         if (reply.answered) ++answers;
     }
     return answers;
-}
-
-std::array<std::uint8_t, kLiveRegisterCount> liveRegisterNumbers() {
-    std::array<std::uint8_t, kLiveRegisterCount> numbers{};
-    for (std::size_t i = 0; i < kLiveRegisterCount; ++i) numbers[i] = kLiveRegisters[i].number;
-    return numbers;
 }

@@ -1,7 +1,6 @@
 // The fifteen register reads of one 16V tick.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "ecu16v/engine_data.h"
@@ -11,8 +10,3 @@
 // to the byte kept for its register, so a register that does not answer keeps its previous byte. Returns how
 // many of the reads got an answer.
 int readLiveRegisters(SerialLine& line, ExchangeObserver& activity, RawRegisters& raw, FaultBytes& faults);
-
-inline constexpr std::size_t kLiveRegisterCount = 15;
-
-// The register numbers of a tick's reads, in the order readLiveRegisters reads them.
-std::array<std::uint8_t, kLiveRegisterCount> liveRegisterNumbers();

@@ -2,19 +2,39 @@
 
 namespace {
 
-void holdBit(SerialLine& line, bool high) {
+// Waits until the monotonic clock reads `due`. A sleep may take longer than asked (a Windows sleep ends
+// at the next tick of the system timer, up to 16 ms late), so the wait is two sleeps: the first, half the
+// time left, shows how late this system wakes; the second asks for the rest less that lateness. Each edge
+// is timed from the start bit's edge, so no lateness carries over to the next.
+void waitUntil(SerialLine& line, std::uint64_t due) {
+    std::uint64_t now = line.monotonicMs();
+    if (now >= due) return;
+    const std::uint64_t first = (due - now) / 2;
+    line.sleepMs(std::uint32_t(first));
+    const std::uint64_t woke = line.monotonicMs();
+    const std::uint64_t lateness = woke - now > first ? woke - now - first : 0;
+    now = woke;
+    if (now + lateness < due) line.sleepMs(std::uint32_t(due - now - lateness));
+}
+
+void driveBit(SerialLine& line, bool high) {
     if (high) {
         line.clearCommBreak();
     } else {
         line.setCommBreak();
     }
-    line.sleepMs(kBreakBitMs);
 }
 
 }  // namespace
 
 void sendByteByBreak(SerialLine& line, std::uint8_t byte) {
-    holdBit(line, false);  // start bit
-    for (int bit = 0; bit < 8; ++bit) holdBit(line, ((byte >> bit) & 1) != 0);
-    holdBit(line, true);  // stop bit
+    // The ten bits of 8N1: start bit low, the data bits least significant first, stop bit high.
+    const std::uint32_t frame = (1u << 9) | (std::uint32_t(byte) << 1);
+    std::uint64_t start = 0;
+    for (std::uint32_t bit = 0; bit < 10; ++bit) {
+        if (bit > 0) waitUntil(line, start + kBreakBitMs * bit);
+        driveBit(line, ((frame >> bit) & 1) != 0);
+        if (bit == 0) start = line.monotonicMs();
+    }
+    waitUntil(line, start + kBreakBitMs * 10);
 }

@@ -1,7 +1,7 @@
 // The present serial ports as Qt lists them (QSerialPortInfo), named "description (/dev/ttyUSB0)" or by
 // their stable name in /dev/serial/by-id/, and a device the user named on the command line, which the
 // system may not list (a pseudo-terminal, say); ports without hardware are left out
-// (serial/linux_port_list.h).
+// (qt/port_list_linux.h).
 #pragma once
 
 #include <string>

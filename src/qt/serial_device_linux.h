@@ -1,14 +1,14 @@
 // What Linux tells of a serial device, from /dev, /sys and /proc, and the locks that make an open port ours
-// alone: plain system calls, no Qt. The rules that judge the answers are in serial/port_refusal.h and
-// serial/linux_port_list.h.
+// alone: plain system calls, no Qt. The rules that judge the answers are in qt/port_refusal_linux.h and
+// qt/port_list_linux.h.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "serial/linux_port_list.h"
-#include "serial/port_refusal.h"
+#include "qt/port_list_linux.h"
+#include "qt/port_refusal_linux.h"
 
 // The device node `path` resolves to, links followed; empty, with `error` set to the errno, when it does not.
 std::string resolvedDevice(const std::string& path, int& error);

@@ -3,15 +3,17 @@
 #include <QDeadlineTimer>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "qt/baud_rate_readback_linux.h"
+#include "qt/dtr_mode_linux.h"
 #include "qt/port_claim_linux.h"
+#include "qt/port_rates_linux.h"
 #include "qt/serial_device_linux.h"
 
 namespace {
 
 // LineSettings' values for the fields QSerialPort knows, as Windows numbers them.
-constexpr std::uint8_t kDtrControlEnable = 1;
 constexpr std::uint8_t kRtsControlEnable = 1;
 constexpr std::uint8_t kRtsControlHandshake = 2;
 
@@ -50,7 +52,7 @@ OpenFailure openFailureOf(QSerialPort::SerialPortError error) {
 
 }  // namespace
 
-QtSerialLine::QtSerialLine() {
+QtSerialLine::QtSerialLine(std::string sysfsRoot) : sysfsRoot_(std::move(sysfsRoot)) {
     // Between calls, a device that went away makes the port's notifier fire without end; each time the
     // port reports an error. Queued, so that the port is closed once its own handling has returned.
     QObject::connect(
@@ -92,6 +94,7 @@ bool QtSerialLine::open(const char* path, std::string& systemMessage) {
         port_.close();
         return false;
     }
+    usbSerialPort_ = isUsbSerialPort(sysfsRoot_, device);
     // What a freshly opened port is like: binary, DTR and RTS raised by the system, no time-outs set.
     settings_ = LineSettings{};
     settings_.fBinary = true;
@@ -116,7 +119,8 @@ bool QtSerialLine::getCommState(LineSettings& s) {
 }
 
 bool QtSerialLine::applyFraming(const LineSettings& s) {
-    return settled(port_.setBaudRate(qint32(s.BaudRate)) && rateTaken(s.BaudRate)) &&
+    return settled(rateAsked(usbSerialPort_, s.BaudRate) && port_.setBaudRate(qint32(s.BaudRate)) &&
+                   rateTaken(s.BaudRate)) &&
            settled(s.ByteSize >= 5 && s.ByteSize <= 8 &&
                    port_.setDataBits(QSerialPort::DataBits(s.ByteSize))) &&
            settled(s.Parity < std::size(kParities) && port_.setParity(kParities[s.Parity])) &&
@@ -126,7 +130,7 @@ bool QtSerialLine::applyFraming(const LineSettings& s) {
 
 bool QtSerialLine::rateTaken(std::uint32_t baudRate) {
     const std::optional<std::uint32_t> applied = appliedBaudRate(int(port_.handle()));
-    return !applied || *applied == baudRate;
+    return !applied || rateReportedTaken(baudRate, *applied);
 }
 
 bool QtSerialLine::setCommState(const LineSettings& s) {
@@ -139,9 +143,10 @@ bool QtSerialLine::setCommState(const LineSettings& s) {
         return false;
     }
     // A port without modem lines, such as a pseudo-terminal, refuses these two; the state counts as taken all
-    // the same, so that only the refusals above tell the caller the line is not as asked.
-    if (s.fDtrControl <= kDtrControlEnable)
-        settled(port_.setDataTerminalReady(s.fDtrControl == kDtrControlEnable));
+    // the same, so that only the refusals above tell the caller the line is not as asked. DTR changes only
+    // with its mode, as on Windows.
+    if (const std::optional<bool> dtr = dtrLevelOnModeChange(settings_.fDtrControl, s.fDtrControl))
+        settled(port_.setDataTerminalReady(*dtr));
     if (s.fRtsControl <= kRtsControlEnable)
         settled(port_.setRequestToSend(s.fRtsControl == kRtsControlEnable));
     settings_ = s;

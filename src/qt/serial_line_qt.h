@@ -1,8 +1,11 @@
 // The serial line over a QSerialPort, synchronous: every call returns once its work is done or its time is
 // up, and none dispatches window events. The record fields the port has no notion of (the XON/XOFF limits
 // and characters, the error and event characters) keep what was last applied. setCommState takes the rate,
-// framing and flow control all or nothing, a rate the driver replaced with another counting as refused; a
-// refused DTR or RTS (a pseudo-terminal has neither) does not count as a refusal.
+// framing and flow control all or nothing. A rate counts as refused when the driver reports back one more
+// than 2 % off, and on a USB serial adapter a rate below kLowestUsbRate is refused without asking the
+// driver (qt/port_rates_linux.h), so that the 20V address byte goes out by break. DTR follows the DTR mode
+// only when the mode changes, as on Windows (qt/dtr_mode_linux.h). A refused DTR or RTS (a pseudo-terminal
+// has neither) does not count as a refusal.
 //
 // Time-outs: a read waits at most ReadTotalTimeoutConstant + ReadTotalTimeoutMultiplier x count ms; a total
 // of 0 returns at once with whatever has arrived, so no read is ever unbounded. ReadIntervalTimeout is kept
@@ -19,6 +22,7 @@
 #pragma once
 
 #include <QSerialPort>
+#include <string>
 
 #include "serial/serial_line.h"
 
@@ -27,7 +31,8 @@ class QtSerialLine : public SerialLine {
     static constexpr int kUnlimitedWriteMs = 5000;
     static constexpr qint64 kReceiveBufferBytes = 4096;
 
-    QtSerialLine();
+    // `sysfsRoot`: where the sysfs tree that tells the hardware behind a port is mounted.
+    explicit QtSerialLine(std::string sysfsRoot = "/sys");
 
     bool open(const char* path, std::string& systemMessage) override;
     void close() override;
@@ -57,10 +62,12 @@ class QtSerialLine : public SerialLine {
     // The rate, the framing and the flow control; false at the first the port refuses.
     bool applyFraming(const LineSettings& s);
     // Whether the driver runs the rate it was asked for, as far as the system can tell: a driver that
-    // substitutes another rate counts as refusing this one.
+    // substitutes a rate more than 2 % off counts as refusing this one.
     bool rateTaken(std::uint32_t baudRate);
 
     QSerialPort port_;
+    std::string sysfsRoot_;
+    bool usbSerialPort_ = false;
     LineSettings settings_;
     PortTimeouts timeouts_;
 };

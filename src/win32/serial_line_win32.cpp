@@ -135,6 +135,13 @@ void Win32SerialLine::sleepMs(std::uint32_t milliseconds) {
     SleepEx(milliseconds, FALSE);
 }
 
+// The performance counter, not the tick count, which moves in steps of the system timer (15.6 ms): the
+// address byte by break times its bits by it to the millisecond.
 std::uint64_t Win32SerialLine::monotonicMs() {
-    return GetTickCount64();
+    LARGE_INTEGER count{};
+    LARGE_INTEGER frequency{};
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return std::uint64_t(count.QuadPart / frequency.QuadPart * 1000 +
+                         count.QuadPart % frequency.QuadPart * 1000 / frequency.QuadPart);
 }

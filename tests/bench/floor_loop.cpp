@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/window_layout.h"
 #include "ecu16v/live_registers.h"
+#include "fakes/scripted_serial_line.h"
 
 namespace {
 
@@ -37,6 +39,24 @@ void exchange(int fd, std::uint8_t request) {
     std::uint8_t echo = 0;
     std::uint8_t answer = 0;
     if (readByte(fd, echo)) readByte(fd, answer);
+}
+
+struct NoActivity : ExchangeObserver {
+    void exchangeStarted() override {}
+    void exchangeEnded() override {}
+};
+
+// The register numbers of a tick's reads in the dashboard's order: the requests of one tick of its own,
+// recorded against a scripted line.
+std::vector<std::uint8_t> liveRegisterNumbers() {
+    ScriptedSerialLine line;
+    std::string unused;
+    line.open("tick", unused);
+    NoActivity activity;
+    RawRegisters raw;
+    FaultBytes faults;
+    readLiveRegisters(line, activity, raw, faults);
+    return line.bytesSent(LineDirection::ToEcu);
 }
 
 void addMs(timespec& at, long ms) {

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "qt/port_refusal_linux.h"
 #include "qt/serial_device_linux.h"
 #include "qt/serial_line_qt.h"
-#include "serial/port_refusal.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <cstring>
 #include <string>
 
+#include "qt/port_refusal_linux.h"
 #include "qt/serial_device_linux.h"
 #include "qt/serial_line_qt.h"
-#include "serial/port_refusal.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "box_watcher.h"
 #include "ecu_simulator.h"
 #include "program_session.h"
+#include "qt/port_refusal_linux.h"
 #include "qt/serial_line_qt.h"
 #include "serial/port_name.h"
-#include "serial/port_refusal.h"
 
 namespace {
 

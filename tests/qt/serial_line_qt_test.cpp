@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/fake_sysfs.h"
 #include "pty_settings.h"
 
 namespace {
@@ -94,6 +95,30 @@ class SerialLineQtTest : public QObject {
             QVERIFY(line_.getCommState(settings));
             QCOMPARE(settings.BaudRate, rate);
         }
+    }
+
+    // The pseudo-terminal as a USB serial adapter, by a sysfs tree of the test's own: 5 baud is refused
+    // before it reaches the device, which keeps its rate, so that the address byte goes by break; the rates
+    // a chip makes go through.
+    void aUsbAdapterIsNeverAskedForFiveBaud() {
+        FakeSysfs sysfs;
+        sysfs.addTty(slavePath_.substr(slavePath_.rfind('/') + 1), "devices/usb1/1-1/1-1:1.0/ttyUSB0",
+                     "usb-serial", "ftdi_sio");
+        QtSerialLine usbLine(sysfs.root().string());
+        std::string message;
+        QVERIFY2(usbLine.open(slavePath_.c_str(), message), message.c_str());
+        LineSettings settings;
+        QVERIFY(usbLine.getCommState(settings));
+        settings.BaudRate = 4800;
+        QVERIFY(usbLine.setCommState(settings));
+        settings.BaudRate = 5;
+        QVERIFY(!usbLine.setCommState(settings));
+        QCOMPARE(ptySettings(master_).speed, 4800u);
+        QVERIFY(usbLine.getCommState(settings));
+        QCOMPARE(settings.BaudRate, 4800u);
+        settings.BaudRate = 7680;
+        QVERIFY(usbLine.setCommState(settings));
+        QCOMPARE(ptySettings(master_).speed, 7680u);
     }
 
     // A pseudo-terminal always keeps 8 data bits and no parity, so only these two can show here.

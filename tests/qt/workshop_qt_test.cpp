@@ -216,13 +216,12 @@ class WorkshopQtTest : public QObject {
         QCOMPARE(sim.notes(), QStringList{"wake-up byte 33 answered"});
     }
 
-    // The ECU silent for 12 s, then answering again: once a tick has found it silent (reading all fifteen,
-    // 7.6 s), each tick asks register 1 alone and the title says so; the first answer brings the whole sweep
-    // back at once. The longest the event loop waited while the ECU was silent is printed: one exchange,
-    // against the fifteen of the plain program.
+    // The ECU silent from the start for 3 s, then answering: from the engine's choice each tick asks
+    // register 1 alone and the title says so; the first answer brings the whole sweep back at once. The
+    // longest the event loop waited while the ECU was silent is printed: one exchange, where the plain
+    // program waits out fifteen.
     void aSilentEcuIsAskedOnceATickUntilItAnswers() {
-        EcuSimulator sim(
-            {"--scenario", "fixed", "--fault", "silent", "--fault-after-ms", "1500", "--fault-ms", "12000"});
+        EcuSimulator sim({"--scenario", "fixed", "--fault", "silent", "--fault-ms", "3000"});
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(workshopOptions(sim.link(), IDM_ENGINE_16V_NA));
         test.program.create();
@@ -231,7 +230,6 @@ class WorkshopQtTest : public QObject {
         const QString silentTitle = QString(k16vNaTitle) + kNoAnswerNote;
 
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), silentTitle, kTicksWithinMs);
-        const std::size_t silentFrom = sim.received().size();
         // The event loop's longest wait while the ECU stays silent, seen by a timer that fires every 20 ms.
         QElapsedTimer sinceLast;
         qint64 longestWaitMs = 0;
@@ -243,19 +241,18 @@ class WorkshopQtTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle() != silentTitle, kTicksWithinMs);
         beat.stop();
         qInfo("silent ECU: the event loop waited at most %lld ms at a time", longestWaitMs);
+        QCOMPARE(window.windowTitle(), QString(k16vNaTitle));
 
-        // Silent: requests of register 1 alone; then the answered one and the whole sweep right after it.
-        QTRY_VERIFY_WITH_TIMEOUT(sentAfter(sim, silentFrom).size() >= 3 + kRequestsOfATick.size(),
-                                 kTicksWithinMs);
-        const std::vector<std::uint8_t> sent = sentAfter(sim, silentFrom);
+        // Register 1 alone a tick while silent, then the answered one and the whole sweep right after it.
+        QTRY_VERIFY_WITH_TIMEOUT(sim.received().size() >= 3 + 2 * kRequestsOfATick.size(), kTicksWithinMs);
+        const std::vector<std::uint8_t> sent = sim.received();
         const auto sweep =
             std::search(sent.begin(), sent.end(), kRequestsOfATick.begin(), kRequestsOfATick.end());
         QVERIFY(sweep != sent.end());
         const std::vector<std::uint8_t> probes(sent.begin(), sweep);
-        QVERIFY2(probes.size() >= 3, "at least three ticks of probing in the silent span");
+        QVERIFY2(probes.size() >= 3, "at least three ticks of asking register 1 alone");
         QVERIFY(std::all_of(probes.begin(), probes.end(), [](std::uint8_t b) { return b == 0x01; }));
         QVERIFY(inTickOrder(std::vector<std::uint8_t>(sweep, sent.end())));
-        QCOMPARE(window.windowTitle(), QString(k16vNaTitle));
         QVERIFY(test.quits.empty());
     }
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check.h"
+#include "dtr_steps.h"
 #include "fakes/scripted_serial_line.h"
 #include "serial/line_setup.h"
 #include "win32/serial_line_win32.h"
@@ -188,6 +189,50 @@ SHELL_TEST(CommTimeoutsTranslation, TheDriverGetsTheReadBoundAndKeepsItsOtherTim
 SHELL_TEST(DtrTranslation, RaiseAndLowerAreSetdtrAndClrdtr) {
     CHECK_EQ(dtrFunction(true), DWORD(SETDTR));
     CHECK_EQ(dtrFunction(false), DWORD(CLRDTR));
+}
+
+namespace {
+
+// Windows' own serial driver as far as DTR goes: SetCommState sets DTR from fDtrControl only when that
+// differs from the mode in force (Wine sets it on every call, so this is where the rule is pinned);
+// EscapeCommFunction's SETDTR and CLRDTR set it at any time.
+struct WindowsDtr {
+    DWORD mode;
+    bool raised = true;
+
+    void setCommState(const DCB& dcb) {
+        if (dcb.fDtrControl != mode && dcb.fDtrControl != DTR_CONTROL_HANDSHAKE)
+            raised = dcb.fDtrControl == DTR_CONTROL_ENABLE;
+        mode = dcb.fDtrControl;
+    }
+    void escapeCommFunction(DWORD function) {
+        if (function == SETDTR) raised = true;
+        if (function == CLRDTR) raised = false;
+    }
+};
+
+}  // namespace
+
+SHELL_TEST(DtrTranslation, DtrThroughTheProgramsCallsIsAsWindowsKeepsIt) {
+    for (const DtrSequence& sequence : dtrSequences()) {
+        LineSettings settings = lineSettingsOf(driverRecord());
+        WindowsDtr driver{sequence.modeAtOpen};
+        for (const DtrStep& step : sequence.steps) {
+            switch (step.call) {
+                case DtrCall::SetCommState:
+                    settings.fDtrControl = step.mode;
+                    driver.setCommState(dcbFor(settings, driverRecord()));
+                    break;
+                case DtrCall::Raise:
+                    driver.escapeCommFunction(dtrFunction(true));
+                    break;
+                case DtrCall::Lower:
+                    driver.escapeCommFunction(dtrFunction(false));
+                    break;
+            }
+            CHECK_EQ_IN(std::string(sequence.name) + ": " + step.what, driver.raised, step.raisedAfter);
+        }
+    }
 }
 
 namespace {

@@ -422,7 +422,8 @@ TEST_F(LinkUpTest, AddressByteGoesOutByBreakWhenTheDriverRefusesFiveBaud) {
         EXPECT_EQ(line.breakChanges[bit].on, expectedLow[bit]);
         EXPECT_EQ(line.breakChanges[bit].atMs, start + kBreakBitMs * bit);
         expectedEvents.push_back(expectedLow[bit] ? "break:on" : "break:off");
-        expectedEvents.push_back("sleep:200");
+        // Each bit's time in two sleeps, the second set by how late the first woke (here never).
+        expectedEvents.insert(expectedEvents.end(), {"sleep:100", "sleep:100"});
     }
     // What the interface made of the break is dropped; then at once 4800 baud and the keyword answer.
     expectedEvents.insert(expectedEvents.end(), {"purge", "setup:64,64", "read"});
@@ -445,6 +446,55 @@ TEST(AddressByBreak, SendsEachByteAsTenBitsOfTwoHundredMilliseconds) {
         EXPECT_EQ(line.breakChanges[bit].atMs, kBreakBitMs * bit) << bit;
     }
     EXPECT_EQ(line.nowMs, 10 * kBreakBitMs) << "the stop bit is held its whole time too";
+}
+
+namespace {
+
+// A line whose sleeps wake late, as on a system timer that ticks every 15.6 ms: each sleep takes what it
+// asked plus the next of `lateness` in turn.
+class LateWakingLine : public ScriptedSerialLine {
+  public:
+    explicit LateWakingLine(std::vector<std::uint32_t> lateness) : lateness_(std::move(lateness)) {}
+    void sleepMs(std::uint32_t milliseconds) override {
+        ScriptedSerialLine::sleepMs(milliseconds + lateness_[next_++ % lateness_.size()]);
+    }
+
+  private:
+    std::vector<std::uint32_t> lateness_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+TEST(AddressByBreak, EveryEdgeKeepsItsTimeFromTheStartBitHoweverLateSleepsWake) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> lateness;
+        std::uint64_t toleranceMs;
+    };
+    // A steady lateness is learnt and taken off; one that changes from sleep to sleep is never carried
+    // from one edge to the next, so no edge strays by more than one sleep's lateness.
+    const Case kCases[] = {
+        {"every sleep 15 ms late", {15}, 2},
+        {"lateness changing between 0 and 19 ms", {19, 0, 7, 16, 3, 12, 19, 19, 1, 9}, 19},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        LateWakingLine line(c.lateness);
+        std::string unused;
+        ASSERT_TRUE(line.open("\\\\.\\COM1", unused));
+        line.nowMs = 1000;
+        sendByteByBreak(line, kEcuAddress);
+        ASSERT_EQ(line.breakChanges.size(), 10u);
+        const std::uint64_t start = line.breakChanges[0].atMs;
+        EXPECT_EQ(start, 1000u) << "the start bit goes at once";
+        for (std::size_t bit = 1; bit < 10; ++bit) {
+            const std::uint64_t due = start + kBreakBitMs * bit;
+            EXPECT_NEAR(double(line.breakChanges[bit].atMs), double(due), double(c.toleranceMs)) << bit;
+        }
+        EXPECT_NEAR(double(line.nowMs), double(start + 10 * kBreakBitMs), double(c.toleranceMs))
+            << "the stop bit is held its whole time";
+    }
 }
 
 TEST_F(LinkUpTest, FiveBaudAcceptedSendsNoBreak) {

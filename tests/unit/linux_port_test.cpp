@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "serial/linux_port_list.h"
-#include "serial/port_refusal.h"
+#include "qt/port_list_linux.h"
+#include "qt/port_refusal_linux.h"
 
 namespace {
 

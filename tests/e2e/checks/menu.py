@@ -1,6 +1,7 @@
-"""The menu bar from the program's resources, and the engine-variant commands."""
+"""The menu bar from the program's resources and as the running program shows it, and the engine-variant
+commands."""
 
-from lib import dashboard, paths
+from lib import dashboard, menu_states, paths
 from lib.driver import ENGINE_16V_NA as NA, ENGINE_16V_TURBO as TURBO
 
 from checks.common import TITLE, check_exit, require_window
@@ -49,6 +50,7 @@ def engine_commands(results, session):
     air_labels = label_area(dashboard.GAUGES["Air"])
     with session.launched() as (program, _):
         require_window(results, session, "engine commands")
+        menu_states.check_live_menu(results, driver, False, "none", MENU)
         before = painted_view(session, "dashboard-before-turbo")
         driver.command(TURBO)
         turbo_title = f"{TITLE} - 16V Turbo"
@@ -70,6 +72,7 @@ def engine_commands(results, session):
         results.equal("wParam high word 1, low word 40002: title unchanged", driver.title(), turbo_title)
         driver.send_command(NA)
         results.equal("16V NA: title", driver.title(), f"{TITLE} - 16V NA")
+        menu_states.check_live_menu(results, driver, False, "16v-na", MENU)
         driver.close()
         check_exit(results, program, "engine commands")
 

@@ -17,7 +17,7 @@ HWND requireMainWindow() {
 }
 
 std::string windowText(HWND window) {
-    char text[1024] = "";
+    char text[4096] = "";  // the longest box text of the program, How do I's guide, is about 1.4 kB
     GetWindowTextA(window, text, sizeof text);
     return text;
 }

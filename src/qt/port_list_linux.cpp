@@ -1,4 +1,4 @@
-#include "serial/linux_port_list.h"
+#include "qt/port_list_linux.h"
 
 #include <algorithm>
 

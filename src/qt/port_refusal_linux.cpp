@@ -1,4 +1,4 @@
-#include "serial/port_refusal.h"
+#include "qt/port_refusal_linux.h"
 
 #include <cctype>
 #include <cstdlib>
