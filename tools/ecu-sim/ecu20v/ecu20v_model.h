@@ -4,14 +4,16 @@
 // session of numbered blocks (kw1281_session.h says what it answers): each byte but the end byte of either
 // side's block is answered with its complement, and each block of the program must carry one past the
 // counter of the ECU's block before it, or the ECU answers 0A. The ECU's next block carries one past the
-// program's. The session ends with the program's end block, or when the program sends nothing for
-// kBetweenBlocksMs after the ECU's block; the ECU then waits for a new address byte after the guard.
+// counter the program's block should carry. The session ends with the program's end block, or when the
+// program sends nothing for kBetweenBlocksMs after the ECU's block; the ECU then waits for a new address byte
+// after the guard.
 //
 // The Turbo keeps the windows of a real ECU (EcuTiming): the complement of the last keyword byte and of
 // each block byte within the answer window, the program's next block byte within it too, and its next
-// block within kBetweenBlocksMs. A late or wrong answer makes it repeat its keyword answer or go idle. For
-// each answer it waited for, a note says how long it took, and a note tells each block. Pure logic: the
-// time comes with each byte, and deadline()/expire() let the caller check the windows by the clock.
+// block within kBetweenBlocksMs. A late or wrong complement or block byte makes it repeat its keyword answer
+// or go idle, as --on-late chose; a block that does not come ends the session. For each answer it waited
+// for, a note says how long it took, and a note tells each block. Pure logic: the time comes with each
+// byte, and deadline()/expire() let the caller check the windows by the clock.
 #pragma once
 
 #include <array>
