@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/engine_type.h"
+#include "app/session_20v_state.h"
 #include "display/dashboard.h"
 #include "ecu16v/engine_data.h"
 #include "ecu20v/block_protocol.h"
@@ -48,4 +49,6 @@ struct AppState {
 
     // The 20V block exchange: blockBuffer and blockCounter.
     BlockState blockState;
+    // Workshop mode's 20V Turbo session.
+    Session20v session20v;
 };

@@ -5,6 +5,7 @@
 #include "app/help_commands.h"
 #include "app/logging_commands.h"
 #include "app/port_list.h"
+#include "app/session_20v_commands.h"
 #include "res/resource_ids.h"
 
 namespace {
@@ -44,7 +45,7 @@ void runCommand(Context& ctx, int id) {
             return;
         }
     }
-    runDiagnosticCommand(ctx, id);
+    if (!runSession20vCommand(ctx, id)) runDiagnosticCommand(ctx, id);
 }
 
 void dispatchCommand(Context& ctx, std::uintptr_t wParam) {

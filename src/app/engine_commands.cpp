@@ -2,6 +2,7 @@
 
 #include "app/link_up_commands.h"
 #include "app/main_menu.h"
+#include "app/session_20v.h"
 #include "serial/line_setup.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V
 constexpr const EngineVariant* kVariants[] = {&k16vNa, &k16vTurbo, &k20vNa, &k20vTurbo};
 
 void chooseEngine(Context& ctx, const EngineVariant& variant) {
+    endSession20v(ctx);
     ctx.app.engineType = variant.engineType;
     // A new choice starts afresh with whatever ECU is there.
     ctx.app.ecuContact = EcuContact::Unknown;

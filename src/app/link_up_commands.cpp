@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/session_20v.h"
 #include "ecu20v/link_up.h"
 
 namespace {
@@ -34,11 +35,17 @@ void linkUp20vTurbo(Context& ctx) {
     show(ctx, kInitialisingBox, kInitialisingBox.text);
 
     // The ECU waits for no box: the whole exchange runs at line speed, and the boxes tell of it afterwards.
+    // In workshop mode the session stays, carried by the ticks while the boxes are open.
+    if (ctx.app.workshop) waitForNewAddress(ctx);
     const std::uint32_t echoed = sendAddressByte(ctx.line, ctx.app.lineSettings, ctx.app.portTimeouts);
     KeywordAnswer answer{};
     const std::uint32_t received = readKeywordAnswer(ctx.line, ctx.app.portTimeouts, answer);
     const bool usable = keywordAnswerUsable(answer, received);
-    if (usable) exchangeIdentification(ctx.line, ctx.app.blockState, answer);
+    if (usable && ctx.app.workshop) {
+        openTurboSession(ctx, answer);
+    } else if (usable) {
+        exchangeIdentification(ctx.line, ctx.app.blockState, answer);
+    }
 
     char text[64];
     std::snprintf(text, sizeof text, kAddressEchoBox.text, int(echoed));
@@ -46,4 +53,5 @@ void linkUp20vTurbo(Context& ctx) {
     std::snprintf(text, sizeof text, kKeywordAnswerBox.text, unsigned(answer[0]), unsigned(answer[1]),
                   unsigned(answer[2]), unsigned(answer[3]), unsigned(answer[4]), unsigned(answer[5]));
     show(ctx, kKeywordAnswerBox, text);
+    if (ctx.app.workshop) showIdentification(ctx);
 }

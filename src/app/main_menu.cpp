@@ -5,6 +5,7 @@
 namespace {
 
 constexpr MenuItem kSeparator{nullptr, 0, false, false, false};
+constexpr MenuItem kWorkshopSeparator{nullptr, 0, false, false, true};
 
 constexpr MenuItem kFileItems[] = {
     kSeparator,
@@ -14,7 +15,7 @@ constexpr MenuItem kFileItems[] = {
 constexpr MenuItem kEngineItems[] = {
     {"16V NA", IDM_ENGINE_16V_NA, false, false, false},
     {"16V Turbo", IDM_ENGINE_16V_TURBO, false, false, false},
-    {nullptr, 0, false, false, true},
+    kWorkshopSeparator,
     {"20V NA", IDM_ENGINE_20V_NA, false, false, true},
     {"20V Turbo", IDM_ENGINE_20V_TURBO, false, false, true},
 };
@@ -22,6 +23,16 @@ constexpr MenuItem kEngineItems[] = {
 constexpr MenuItem kLoggingItems[] = {
     {"Logging on", IDM_LOGGING_ON, false, false, false},
     {"Logging off", IDM_LOGGING_OFF, false, true, false},
+    kWorkshopSeparator,
+    // The measuring groups a 20V Turbo session reads and logs, up to four; 1, 2 and 3 at start.
+    {"20V group &1", IDM_GROUP_20V_FIRST, false, true, true},
+    {"20V group &2", IDM_GROUP_20V_FIRST + 1, false, true, true},
+    {"20V group &3", IDM_GROUP_20V_FIRST + 2, false, true, true},
+    {"20V group &4", IDM_GROUP_20V_FIRST + 3, false, false, true},
+    {"20V group &5", IDM_GROUP_20V_FIRST + 4, false, false, true},
+    {"20V group &6", IDM_GROUP_20V_FIRST + 5, false, false, true},
+    {"20V group &7", IDM_GROUP_20V_FIRST + 6, false, false, true},
+    {"20V group &8", IDM_GROUP_20V_LAST, false, false, true},
 };
 
 constexpr MenuItem kErrorCodeItems[] = {
@@ -31,6 +42,9 @@ constexpr MenuItem kErrorCodeItems[] = {
     {"&Immobiliser", IDM_IMMOBILISER, false, false, false},
     kSeparator,
     {"&Clear error codes", IDM_CLEAR_FAULTS, false, false, false},
+    kWorkshopSeparator,
+    {"20V &fault memory", IDM_FAULTS_20V, false, false, true},
+    {"20V c&lear fault memory", IDM_CLEAR_FAULTS_20V, false, false, true},
 };
 
 constexpr MenuItem kActiveTestItems[] = {
@@ -45,6 +59,8 @@ constexpr MenuItem kActiveTestItems[] = {
     {"Injector 2", IDM_TEST_INJECTOR_2, false, false, false},
     {"Injector 3", IDM_TEST_INJECTOR_3, false, false, false},
     {"Injector 4", IDM_TEST_INJECTOR_4, false, false, false},
+    kWorkshopSeparator,
+    {"20V &output tests", IDM_OUTPUT_TESTS_20V, false, false, true},
 };
 
 constexpr MenuItem kHelpItems[] = {
@@ -63,6 +79,10 @@ constexpr MenuPopup kMainMenu[] = {
 
 bool needs16vEngine(const AppState& app) {
     return app.engineType == Engine16vNa || app.engineType == Engine16vTurbo;
+}
+
+bool needs20vTurbo(const AppState& app) {
+    return app.engineType == Engine20vTurbo;
 }
 
 // What a workshop command needs of the program's state to work.
@@ -91,6 +111,10 @@ constexpr CommandRule kCommandRules[] = {
     {IDM_TEST_INJECTOR_2, needs16vEngine},
     {IDM_TEST_INJECTOR_3, needs16vEngine},
     {IDM_TEST_INJECTOR_4, needs16vEngine},
+    // The 20V session's commands while "20V Turbo" is chosen; a session not (or no longer) open, they say so.
+    {IDM_FAULTS_20V, needs20vTurbo},
+    {IDM_CLEAR_FAULTS_20V, needs20vTurbo},
+    {IDM_OUTPUT_TESTS_20V, needs20vTurbo},
 };
 
 const MenuItem* findItem(int commandId) {

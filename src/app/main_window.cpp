@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "app/poll_tick.h"
 #include "app/port_list.h"
+#include "app/session_20v.h"
 
 namespace {
 constexpr std::int32_t kEcuBaudRate = 7680;
@@ -18,6 +19,7 @@ bool onCreate(Context& ctx) {
 }
 
 void onDestroy(Context& ctx) {
+    endSession20v(ctx);
     ctx.window.stopPollTimer();
     closeAllStreams(ctx.app.dataLog);
     ctx.window.postQuit(0);
@@ -25,6 +27,7 @@ void onDestroy(Context& ctx) {
 
 void onPaint(Context& ctx, Canvas& canvas) {
     paintDashboard(canvas, ctx.app.gauges, ctx.app.liveValues, ctx.app.faultBytes);
+    paintSession20v(ctx, canvas);
 }
 
 void onTimer(Context& ctx) {

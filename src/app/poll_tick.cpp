@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/engine_commands.h"
+#include "app/session_20v.h"
 #include "ecu16v/conversions.h"
 #include "ecu16v/live_registers.h"
 
@@ -44,6 +45,7 @@ void readLiveData(Context& ctx) {
 void pollTick(Context& ctx) {
     AppState& app = ctx.app;
     if (app.engineType == EngineNone) return;
+    if (app.workshop && app.engineType == Engine20vTurbo) tickSession20v(ctx);
     if (app.engineType == Engine16vNa || app.engineType == Engine16vTurbo) {
         readLiveData(ctx);
         app.liveValues = convertLiveValues(

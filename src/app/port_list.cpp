@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/port_open.h"
+#include "app/session_20v.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ bool selectPort(Context& ctx) {
     if (index <= kPromptEntry) return true;
     std::string text = ctx.window.portEntryText(index);
     if (!ctx.devices.devicePath(text.c_str(), ctx.app.portPath)) return true;
+    endSession20v(ctx);
     ctx.line.close();
     return openPort(ctx, ctx.app.baudRate);
 }

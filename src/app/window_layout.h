@@ -2,6 +2,8 @@
 // how often the poll timer fires. Everything inside the client area sits at fixed client coordinates.
 #pragma once
 
+#include "window/poll_period.h"
+
 // The outer size, frame, caption and menu bar included.
 constexpr int kWindowWidth = 630;
 constexpr int kWindowHeight = 585;
@@ -18,4 +20,3 @@ struct ControlRect {
 constexpr ControlRect kPortListRect{20, 6, 190, 200};
 
 constexpr int kPollTimerId = 1;
-constexpr unsigned kPollPeriodMs = 500;

@@ -13,21 +13,20 @@ struct GaugeRow {
     int minValue, maxValue, majorStep, minorStep;
     int highAlarm, highWarn, lowWarn, lowAlarm;
     int decimals;
-    float LiveValues::*shows;
 };
 
 // In GaugeIndex order, which is the order both drawing paths visit the gauges.
 constexpr GaugeRow kGaugeRows[GaugeCount] = {
-    {"Revs", "rpm", 400, 10, 30, 0, 8000, 1000, 200, 6500, 6000, 1500, 1000, 0, &LiveValues::revs},
-    {"Air", "C", 200, 110, 30, -55, 125, 30, 5, 105, 95, -60, -60, 0, &LiveValues::airTemp},
-    {"Water", "C", 400, 510, 30, -55, 125, 15, 5, 105, 95, -60, -60, 0, &LiveValues::waterTemp},
-    {"Injector", "mS", 200, 110, 230, 0, 75, 15, 3, 75, 75, 0, 0, 3, &LiveValues::injectorMs},
-    {"Inj. timing", "deg", 200, 210, 230, 0, 720, 180, 45, 720, 720, 0, 0, 0, &LiveValues::injectionTiming},
-    {"Advance", "deg", 200, 310, 230, 0, 75, 15, 3, 75, 75, 0, 0, 0, &LiveValues::advance},
-    {"Pressure", "mb", 200, 210, 30, 0, 1250, 250, 50, 1200, 1200, 0, 0, 0, &LiveValues::pressure},
-    {"Throttle", "deg", 200, 310, 30, 0, 90, 30, 10, 90, 90, 0, 0, 1, &LiveValues::throttle},
-    {"Volts", "V", 200, 410, 30, 0, 15, 3, 1, 15, 14, 13, 12, 2, &LiveValues::volts},
-    {"VAE", "%", 200, 410, 230, 0, 100, 20, 5, 100, 100, 0, 0, 0, &LiveValues::vae},
+    {"Revs", "rpm", 400, 10, 30, 0, 8000, 1000, 200, 6500, 6000, 1500, 1000, 0},
+    {"Air", "C", 200, 110, 30, -55, 125, 30, 5, 105, 95, -60, -60, 0},
+    {"Water", "C", 400, 510, 30, -55, 125, 15, 5, 105, 95, -60, -60, 0},
+    {"Injector", "mS", 200, 110, 230, 0, 75, 15, 3, 75, 75, 0, 0, 3},
+    {"Inj. timing", "deg", 200, 210, 230, 0, 720, 180, 45, 720, 720, 0, 0, 0},
+    {"Advance", "deg", 200, 310, 230, 0, 75, 15, 3, 75, 75, 0, 0, 0},
+    {"Pressure", "mb", 200, 210, 30, 0, 1250, 250, 50, 1200, 1200, 0, 0, 0},
+    {"Throttle", "deg", 200, 310, 30, 0, 90, 30, 10, 90, 90, 0, 0, 1},
+    {"Volts", "V", 200, 410, 30, 0, 15, 3, 1, 15, 14, 13, 12, 2},
+    {"VAE", "%", 200, 410, 230, 0, 100, 20, 5, 100, 100, 0, 0, 0},
 };
 
 Gauge makeGauge(const GaugeRow& row) {
@@ -49,14 +48,14 @@ Gauges makeDashboardGauges() {
 
 void paintDashboard(Canvas& canvas, Gauges& gauges, const LiveValues& live, const FaultBytes& faults) {
     for (int index = 0; index < GaugeCount; ++index) {
-        gauges[index].drawFull(canvas, live.*kGaugeRows[index].shows);
+        gauges[index].drawFull(canvas, live.*kGaugeValues[index]);
     }
     paintFaultPanel(canvas, faults);
 }
 
 void redrawPointers(Canvas& canvas, Gauges& gauges, const LiveValues& live) {
     for (int index = 0; index < GaugeCount; ++index) {
-        gauges[index].drawPointer(canvas, live.*kGaugeRows[index].shows);
+        gauges[index].drawPointer(canvas, live.*kGaugeValues[index]);
     }
 }
 

@@ -24,6 +24,15 @@ enum GaugeIndex : int {
 
 using Gauges = std::array<Gauge, GaugeCount>;
 
+// The value each gauge shows, in GaugeIndex order: the one place that pairs gauges and values, read by
+// the drawing paths and the log's columns alike.
+inline constexpr float LiveValues::*kGaugeValues[GaugeCount] = {
+    &LiveValues::revs,       &LiveValues::airTemp,         &LiveValues::waterTemp,
+    &LiveValues::injectorMs, &LiveValues::injectionTiming, &LiveValues::advance,
+    &LiveValues::pressure,   &LiveValues::throttle,        &LiveValues::volts,
+    &LiveValues::vae,
+};
+
 // The "Pressure" scale for one manifold pressure sensor, as choosing its 16V engine sets it.
 struct GaugeScale {
     int minValue, maxValue, majorStep, minorStep, highAlarm, highWarn, lowWarn, lowAlarm;

@@ -7,6 +7,13 @@
 
 namespace {
 
+// `value` clamped to a scale; "not greater than" rather than "less than", so a NaN lands on minValue too.
+float clampToScale(float value, int minValue, int maxValue) {
+    if (!(value > float(minValue))) value = float(minValue);
+    if (!(value < float(maxValue))) value = float(maxValue);
+    return value;
+}
+
 // Copies a caption or unit text, cutting it to what its 16-character field holds.
 void copyBounded(char (&field)[16], const char* text) {
     std::snprintf(field, sizeof field, "%s", text);
@@ -81,21 +88,18 @@ void Gauge::setScale(int minValue, int maxValue, int majorStep, int minorStep, i
     this->lowAlarm = lowAlarm;
 }
 
+int percentOfScale(float value, int minValue, int maxValue) {
+    return int((double(clampToScale(value, minValue, maxValue)) - minValue) * 100.0 / (maxValue - minValue));
+}
+
 int Gauge::percentOfRange() const {
     // `value` lies on the scale after every draw, but setScale leaves it until the next draw: taken on the
     // current scale, the percent is 0 to 100 at any time.
-    return int((double(onScale(value)) - minValue) * 100.0 / (maxValue - minValue));
-}
-
-float Gauge::onScale(float newValue) const {
-    // "Not greater than" rather than "less than", so a NaN lands on minValue too.
-    if (!(newValue > float(minValue))) newValue = float(minValue);
-    if (!(newValue < float(maxValue))) newValue = float(maxValue);
-    return newValue;
+    return percentOfScale(value, minValue, maxValue);
 }
 
 void Gauge::takeValue(float newValue) {
-    value = onScale(newValue);
+    value = clampToScale(newValue, minValue, maxValue);
 }
 
 void Gauge::drawTicks(Canvas& canvas) const {

@@ -4,6 +4,10 @@
 
 #include "display/canvas.h"
 
+// `value` as a whole percent of a scale from minValue to maxValue, clamped to it first and truncated
+// toward zero: always 0 to 100. A gauge's percentOfRange, for a value no gauge has drawn.
+int percentOfScale(float value, int minValue, int maxValue);
+
 class Gauge {
   public:
     Gauge(const char* label, const char* units, int height, int left, int top, int minValue, int maxValue,
@@ -34,7 +38,6 @@ class Gauge {
 
   private:
     // A value clamped to the current scale.
-    float onScale(float newValue) const;
     // Clamps a new value to the scale and stores it in `value`.
     void takeValue(float newValue);
     void drawTicks(Canvas& canvas) const;

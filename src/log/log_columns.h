@@ -10,23 +10,24 @@
 // right, as the percent of the gauge that shows it.
 struct LogColumn {
     const char* name;
-    float LiveValues::*value;
     GaugeIndex gauge;
+    // The value the gauge shows.
+    float LiveValues::*value = kGaugeValues[gauge];
 };
 
 inline constexpr std::size_t kLogQuantityCount = 10;
 
 inline constexpr LogColumn kLogColumns[kLogQuantityCount] = {
-    {"revs", &LiveValues::revs, RevsGauge},
-    {"water temp", &LiveValues::waterTemp, WaterGauge},
-    {"air temp", &LiveValues::airTemp, AirGauge},
-    {"throttle", &LiveValues::throttle, ThrottleGauge},
-    {"injector period", &LiveValues::injectorMs, InjectorGauge},
-    {"injector timing", &LiveValues::injectionTiming, InjTimingGauge},
-    {"advance", &LiveValues::advance, AdvanceGauge},
-    {"volts", &LiveValues::volts, VoltsGauge},
-    {"pressure", &LiveValues::pressure, PressureGauge},
-    {"VAE", &LiveValues::vae, VaeGauge},
+    {"revs", RevsGauge},
+    {"water temp", WaterGauge},
+    {"air temp", AirGauge},
+    {"throttle", ThrottleGauge},
+    {"injector period", InjectorGauge},
+    {"injector timing", InjTimingGauge},
+    {"advance", AdvanceGauge},
+    {"volts", VoltsGauge},
+    {"pressure", PressureGauge},
+    {"VAE", VaeGauge},
 };
 
 inline constexpr const char* kFaultColumnNames[] = {"error 1", "error 2", "error 3"};

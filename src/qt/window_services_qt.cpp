@@ -25,12 +25,26 @@ QMessageBox::Icon iconOf(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButtons buttonsOf(BoxButtons buttons) {
+    switch (buttons) {
+        case BoxButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case BoxButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case BoxButtons::Ok:
+            break;
+    }
+    return QMessageBox::Ok;
+}
+
 BoxAnswer answerOf(QMessageBox::StandardButton button) {
     switch (button) {
         case QMessageBox::Yes:
             return BoxAnswer::Yes;
         case QMessageBox::No:
             return BoxAnswer::No;
+        case QMessageBox::Cancel:
+            return BoxAnswer::Cancel;
         default:
             return BoxAnswer::Ok;
     }
@@ -89,8 +103,7 @@ void QtWindowServices::paintAll() {
 BoxAnswer QtWindowServices::messageBox(BoxOwner owner, const char* text, const char* caption,
                                        BoxButtons buttons, BoxIcon icon) {
     const bool owned = owner == BoxOwner::MainWindow;
-    QMessageBox box(iconOf(icon), fromCore(caption), fromCore(text),
-                    buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+    QMessageBox box(iconOf(icon), fromCore(caption), fromCore(text), buttonsOf(buttons),
                     owned ? &window_ : nullptr);
     box.setTextFormat(Qt::PlainText);
     makeRoomForCaption(box);

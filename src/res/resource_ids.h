@@ -31,5 +31,13 @@
 #define IDM_TEST_INJECTOR_3 40026
 #define IDM_TEST_INJECTOR_4 40027
 
+/* Workshop mode's 20V session: the fault memory, its clearing, the output tests, and one command per
+   measuring group 1 to 8 that adds it to the groups read or takes it out. */
+#define IDM_FAULTS_20V 40028
+#define IDM_CLEAR_FAULTS_20V 40029
+#define IDM_OUTPUT_TESTS_20V 40030
+#define IDM_GROUP_20V_FIRST 40031
+#define IDM_GROUP_20V_LAST 40038
+
 #define IDM_FIRST_COMMAND IDM_EXIT
-#define IDM_LAST_COMMAND IDM_TEST_INJECTOR_4
+#define IDM_LAST_COMMAND IDM_GROUP_20V_LAST

@@ -1,6 +1,5 @@
 #include "viewer/chart_panel_qt.h"
 
-#include <QDateTime>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
@@ -8,11 +7,6 @@
 namespace {
 
 constexpr int kPixelsPerTimeLabel = 110;
-constexpr double kMsPerLine = kSecondsPerLine * 1000.0;
-
-QDateTime timeOfLine(double line) {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(line * kMsPerLine)), Qt::UTC);
-}
 
 }  // namespace
 
@@ -25,7 +19,7 @@ ChartPanel::ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent)
       quantity_(quantity),
       timeLabels_(timeLabels),
       series_(new QLineSeries),
-      timeAxis_(new QDateTimeAxis),
+      timeAxis_(new QCategoryAxis),
       valueAxis_(new QValueAxis) {
     QChart* chart = this->chart();  // the view owns it
     chart->legend()->hide();
@@ -37,6 +31,7 @@ ChartPanel::ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent)
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     timeAxis_->setLabelsVisible(timeLabels);
+    timeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     timeAxis_->setLabelsFont(small);
     chart->addAxis(timeAxis_, Qt::AlignBottom);
     valueAxis_->setLabelFormat("%g");
@@ -67,20 +62,24 @@ void ChartPanel::setRecords(std::span<const LogRecord> records) {
     const ChartScale scale = chartScale(quantity_, records);
     valueAxis_->setRange(scale.minValue, scale.maxValue);
     name_->setText(QString("%1\n%2").arg(scale.name, scale.units));
-    const bool overAnHour = double(records.size()) * kSecondsPerLine >= 3600.0;
-    timeAxis_->setFormat(overAnHour ? "h:mm:ss" : "mm:ss");
+    withHours_ = double(records.size()) * kSecondsPerLine >= 3600.0;
 }
 
 void ChartPanel::showRange(double firstLine, double lastLine) {
     firstLine_ = firstLine;
     lastLine_ = lastLine;
-    timeAxis_->setRange(timeOfLine(firstLine), timeOfLine(lastLine));
+    const double firstSeconds = firstLine * kSecondsPerLine, lastSeconds = lastLine * kSecondsPerLine;
     const int columns = std::max(1, int(chart()->plotArea().width()));
     columns_ = columns;
-    timeAxis_->setTickCount(std::clamp(columns / kPixelsPerTimeLabel + 1, 2, 12));
+    for (const QString& label : timeAxis_->categoriesLabels()) timeAxis_->remove(label);
+    timeAxis_->setStartValue(firstSeconds);
+    const int maxTicks = std::clamp(columns / kPixelsPerTimeLabel + 1, 2, 12);
+    for (const TimeTick& tick : timeTicks(firstSeconds, lastSeconds, maxTicks, withHours_))
+        timeAxis_->append(QString::fromStdString(tick.label), tick.seconds);
+    timeAxis_->setRange(firstSeconds, lastSeconds);
     QList<QPointF> points;
     for (const ChartPoint& point : thinnedPoints(records_, quantity_, firstLine, lastLine, columns))
-        points.append(QPointF(point.line * kMsPerLine, point.value));
+        points.append(QPointF(point.line * kSecondsPerLine, point.value));
     series_->replace(points);
     placeCursor();
 }

@@ -2,15 +2,15 @@
 // cursor. Mouse clicks, drags and the wheel are passed on, so that every chart moves together.
 #pragma once
 
+#include <QCategoryAxis>
 #include <QChartView>
-#include <QDateTimeAxis>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <span>
 
-#include "log/log_chart.h"
+#include "viewer/log_chart.h"
 
 class ChartPanel : public QChartView {
     Q_OBJECT
@@ -53,7 +53,9 @@ class ChartPanel : public QChartView {
     bool timeLabels_;
     std::span<const LogRecord> records_;
     QLineSeries* series_;
-    QDateTimeAxis* timeAxis_;
+    // Seconds since the log's first line, labelled on round steps.
+    QCategoryAxis* timeAxis_;
+    bool withHours_ = false;  // a log of an hour or more: every label h:mm:ss
     QValueAxis* valueAxis_;
     QGraphicsSimpleTextItem* name_;
     QGraphicsLineItem* cursor_;

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "log/log_chart.h"
+#include "viewer/log_chart.h"
 
 class LampStrip : public QWidget {
     Q_OBJECT

@@ -13,7 +13,9 @@ Win32WindowServices::Win32WindowServices(HINSTANCE& instance, const BrushSet& br
       detachedCanvas_(nullptr, brushes) {}
 
 UINT messageBoxStyle(BoxButtons buttons, BoxIcon icon) {
-    const UINT buttonBits = buttons == BoxButtons::YesNo ? MB_YESNO : MB_OK;
+    const UINT buttonBits = buttons == BoxButtons::YesNo      ? MB_YESNO
+                            : buttons == BoxButtons::OkCancel ? MB_OKCANCEL
+                                                              : MB_OK;
     switch (icon) {
         case BoxIcon::Error:
             return buttonBits | MB_ICONERROR;
@@ -33,6 +35,8 @@ BoxAnswer boxAnswerOf(int result) {
             return BoxAnswer::Yes;
         case IDNO:
             return BoxAnswer::No;
+        case IDCANCEL:
+            return BoxAnswer::Cancel;
         default:
             return BoxAnswer::Ok;
     }

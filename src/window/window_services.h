@@ -10,9 +10,9 @@
 // A message box: who owns it (an owned box disables the main window while it is open), its buttons and
 // its icon, and the button the user closed it with.
 enum class BoxOwner { None, MainWindow };
-enum class BoxButtons { Ok, YesNo };
+enum class BoxButtons { Ok, YesNo, OkCancel };
 enum class BoxIcon { None, Error, Question, Information };
-enum class BoxAnswer { Ok, Yes, No };
+enum class BoxAnswer { Ok, Yes, No, Cancel };
 
 class WindowServices {
   public:

@@ -130,7 +130,13 @@ class Link20vQtTest : public QObject {
                  QStringList({"acknowledge block counter 02 answers 01 ok",
                               "acknowledge block counter 04 answers 03 ok",
                               "acknowledge block counter 06 answers 05 ok"}));
-        QCOMPARE(notes.filter("dropped"), QStringList());
+        // Without workshop mode the program leaves the last block unacknowledged and the session lapses: the
+        // ECU drops it for want of a block, and for nothing else.
+        const QStringList drops = notes.filter("dropped");
+        QVERIFY2(
+            drops.isEmpty() || drops == QStringList({"link dropped: nothing from the program for 1100 ms; "
+                                                     "idle until a new address byte"}),
+            qPrintable(drops.join("; ")));
         QCOMPARE(rateMismatches(notes), QStringList());
         const std::vector<int> times = answerTimes(notes);
         QVERIFY(times.size() > 50);  // the keyword complement and every byte of the blocks

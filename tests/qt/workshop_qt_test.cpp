@@ -127,8 +127,10 @@ class WorkshopQtTest : public QObject {
                 chooseMenuItem(test.program, "&Active testing", "Rev counter");
                 QVERIFY2(!boxes.seen().empty() && boxes.seen().back().caption == "Rev Counter test",
                          qPrintable(name));
-                // Once the test is over, its items can be chosen again.
-                QVERIFY2(shownStates(test.program, true, "").greyedItems.empty(), qPrintable(name));
+                // Once the test is over, its items can be chosen again: only the 20V session's stay grey.
+                const std::set<int> after = shownStates(test.program, true, "").greyedItems;
+                QVERIFY2(after == std::set<int>({IDM_FAULTS_20V, IDM_CLEAR_FAULTS_20V, IDM_OUTPUT_TESTS_20V}),
+                         qPrintable(name));
             } else {
                 if (kEngineItemOfState.count(row.state))
                     chooseMenuItem(test.program, "&Engine", kEngineItemOfState.at(row.state));
@@ -138,7 +140,8 @@ class WorkshopQtTest : public QObject {
             const std::set<int> items = shownItems(test.program);
             QVERIFY2(items.count(IDM_ENGINE_20V_NA) == (row.workshop ? 1 : 0), qPrintable(name));
             QVERIFY2(items.count(IDM_ENGINE_20V_TURBO) == (row.workshop ? 1 : 0), qPrintable(name));
-            QVERIFY2(items.size() == (row.workshop ? 25u : 23u), qPrintable(name));
+            // Workshop mode adds the two 20V engines and the 20V session's eleven commands.
+            QVERIFY2(items.size() == (row.workshop ? 36u : 23u), qPrintable(name));
         }
     }
 

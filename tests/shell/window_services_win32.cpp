@@ -44,11 +44,13 @@ SHELL_TEST(MessageBoxStyle, EachButtonAndIconBecomesItsStyleBits) {
         {"ok, information", BoxButtons::Ok, BoxIcon::Information, MB_OK | MB_ICONINFORMATION},
         {"yes/no, question", BoxButtons::YesNo, BoxIcon::Question, MB_YESNO | MB_ICONQUESTION},
         {"yes/no, no icon", BoxButtons::YesNo, BoxIcon::None, MB_YESNO},
+        {"ok/cancel, information", BoxButtons::OkCancel, BoxIcon::Information,
+         MB_OKCANCEL | MB_ICONINFORMATION},
     };
     for (const Case& c : kCases) CHECK_EQ_IN(c.name, messageBoxStyle(c.buttons, c.icon), c.style);
 }
 
-SHELL_TEST(MessageBoxAnswer, OnlyTheYesButtonAnswersYes) {
+SHELL_TEST(MessageBoxAnswer, EachButtonAnswersAsItselfAndAFailedBoxAsOk) {
     struct Case {
         const char* name;
         int result;
@@ -56,7 +58,7 @@ SHELL_TEST(MessageBoxAnswer, OnlyTheYesButtonAnswersYes) {
     };
     const Case kCases[] = {
         {"IDYES", IDYES, BoxAnswer::Yes}, {"IDNO", IDNO, BoxAnswer::No},
-        {"IDOK", IDOK, BoxAnswer::Ok},    {"IDCANCEL", IDCANCEL, BoxAnswer::Ok},
+        {"IDOK", IDOK, BoxAnswer::Ok},    {"IDCANCEL", IDCANCEL, BoxAnswer::Cancel},
         {"failed box", 0, BoxAnswer::Ok},
     };
     for (const Case& c : kCases) CHECK_EQ_IN(c.name, boxAnswerOf(c.result), c.answer);

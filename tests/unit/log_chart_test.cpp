@@ -1,6 +1,6 @@
 // What the log viewer shows of a log: scales, points thinned to the pixels, lit spans, time labels, the
 // readout at the cursor.
-#include "log/log_chart.h"
+#include "viewer/log_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +94,47 @@ TEST(LogChart, TimeLabelsAndTheReadout) {
     EXPECT_NE(readout.find("lamps lit: Air temp sensor S/C"), std::string::npos) << readout;
     EXPECT_NE(cursorReadout(records, 0).find("lamps lit: none"), std::string::npos);
     EXPECT_EQ(cursorReadout(records, 4), "");
+}
+
+std::vector<std::string> labelsOf(const std::vector<TimeTick>& ticks) {
+    std::vector<std::string> labels;
+    for (const TimeTick& tick : ticks) labels.push_back(tick.label);
+    return labels;
+}
+
+TEST(LogChart, TimeTicksFallOnRoundSteps) {
+    struct Case {
+        double first, last;
+        int maxTicks;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {0, 10, 6, {"00:00", "00:02", "00:04", "00:06", "00:08", "00:10"}},
+        {0,
+         10.5,
+         12,
+         {"00:00", "00:01", "00:02", "00:03", "00:04", "00:05", "00:06", "00:07", "00:08", "00:09", "00:10"}},
+        {3.7, 21.3, 4, {"00:05", "00:10", "00:15", "00:20"}},
+        {0, 100, 4, {"00:00", "00:30", "01:00", "01:30"}},
+        {61, 299, 2, {"02:00", "04:00"}},
+        {0, 0.4, 3, {"00:00"}},
+        {0.2, 0.4, 3, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(labelsOf(timeTicks(c.first, c.last, c.maxTicks, false)), c.labels)
+            << c.first << ".." << c.last;
+    }
+    // A ten-hour drive: hourly ticks, every label with its hours.
+    const std::vector<TimeTick> drive = timeTicks(0, 36000, 11, true);
+    ASSERT_EQ(drive.size(), 11u);
+    EXPECT_EQ(drive[1].seconds, 3600);
+    EXPECT_EQ(drive[0].label, "0:00:00");
+    EXPECT_EQ(drive[10].label, "10:00:00");
+    // Beyond the table, whole hours; nothing for an empty or reversed range.
+    EXPECT_EQ(timeTicks(0, 400000, 5, true).size(), 5u);
+    EXPECT_EQ(timeTicks(0, 400000, 5, true)[1].seconds, 23 * 3600);
+    EXPECT_TRUE(timeTicks(10, 5, 4, false).empty());
+    EXPECT_TRUE(timeTicks(0, 10, 0, false).empty());
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <sstream>
 
 #include "inverse_conversions.h"
+#include "window/poll_period.h"
 
 namespace ecusim {
 
 namespace {
 
-constexpr double kLinePeriodMs = 500.0;
+// One log line a tick of the dashboard's timer.
+constexpr double kLinePeriodMs = kPollPeriodMs;
 // A ten-hour drive is about 15 MB; refuse what cannot be a log rather than read it all.
 constexpr std::uintmax_t kLargestLogBytes = 512u * 1024u * 1024u;
 

@@ -47,11 +47,18 @@ std::uint16_t speedPeriodFor(double rpm) {
 
 }  // namespace
 
-void applyLivelyScenario(std::chrono::milliseconds sinceStart, RegisterTable& registers) {
+LivelyCourse livelyCourse(std::chrono::milliseconds sinceStart) {
     const double seconds = std::chrono::duration<double>(sinceStart).count();
     const double load = loadAt(seconds);
+    return {load, idleRpm + (peakRpm - idleRpm) * load, std::min(seconds / warmUpS, 1.0)};
+}
 
-    setWord(registers, SpeedPeriodHigh, speedPeriodFor(idleRpm + (peakRpm - idleRpm) * load));
+void applyLivelyScenario(std::chrono::milliseconds sinceStart, RegisterTable& registers) {
+    const double seconds = std::chrono::duration<double>(sinceStart).count();
+    const LivelyCourse course = livelyCourse(sinceStart);
+    const double load = course.load;
+
+    setWord(registers, SpeedPeriodHigh, speedPeriodFor(course.rpm));
     setWord(registers, InjectorCountHigh, static_cast<std::uint16_t>(std::lround(625 + (2000 - 625) * load)));
     registers[Advance] = between(40, 140, load);
     registers[Pressure] = between(73, 230, load);
@@ -59,8 +66,7 @@ void applyLivelyScenario(std::chrono::milliseconds sinceStart, RegisterTable& re
     registers[InjectionTiming] = between(8, 16, load);
     registers[Vae] = between(77, 0, load);
 
-    const double warmth = std::min(seconds / warmUpS, 1.0);
-    registers[WaterTemp] = between(coldWaterRaw, warmWaterRaw, warmth);
+    registers[WaterTemp] = between(coldWaterRaw, warmWaterRaw, course.warmth);
 
     const double inFaultCycle = std::fmod(seconds, faultCycleS);
     const bool faulty = inFaultCycle >= faultFromS && inFaultCycle < faultUntilS;

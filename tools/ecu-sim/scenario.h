@@ -24,4 +24,14 @@ RegisterTable scenarioRegisters(Scenario scenario, std::chrono::milliseconds sin
 // for 3 s of every 10 s, from 6 s on.
 void applyLivelyScenario(std::chrono::milliseconds sinceStart, RegisterTable& registers);
 
+// Where the lively scenario stands at sinceStart, for ECUs that report engineering values: how far the
+// engine is from idle towards the peak of its rev sweep (0 to 1), its revs, and how far the coolant has
+// warmed (0 to 1).
+struct LivelyCourse {
+    double load;
+    double rpm;
+    double warmth;
+};
+LivelyCourse livelyCourse(std::chrono::milliseconds sinceStart);
+
 }  // namespace ecusim

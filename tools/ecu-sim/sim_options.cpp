@@ -14,9 +14,9 @@ constexpr std::uint32_t maxSlowMs = 60000;
 constexpr std::uint32_t maxSpanMs = 3600000;  // an hour, for the times at which faults start and end
 
 constexpr std::string_view valueOptions[] = {
-    "--link",       "--set",       "--scenario", "--fault",          "--slow-ms",
-    "--transcript", "--engine",    "--rev-test", "--fault-after-ms", "--unplug-after-ms",
-    "--fault-ms",   "--unplug-ms", "--replay",   "--replay-speed",   "--replay-sensor"};
+    "--link",   "--set",          "--scenario",       "--fault",           "--slow-ms",  "--transcript",
+    "--engine", "--rev-test",     "--fault-after-ms", "--unplug-after-ms", "--fault-ms", "--unplug-ms",
+    "--replay", "--replay-speed", "--replay-sensor",  "--faults-20v"};
 
 template <typename T>
 struct NamedValue {
@@ -39,6 +39,9 @@ constexpr NamedValue<Link20vFault> link20vFaultNames[] = {
     {"silent", Link20vFault::Silent},
     {"short-answer", Link20vFault::ShortAnswer},
     {"long-block", Link20vFault::LongBlock},
+    {"drop-session", Link20vFault::DropSession},
+    {"nak", Link20vFault::Nak},
+    {"raw-groups", Link20vFault::RawGroups},
 };
 
 constexpr NamedValue<RevTestPlay> revTestNames[] = {
@@ -113,7 +116,7 @@ std::string parseFault(std::string_view text, SimOptions& options) {
     const std::string error =
         parseNamed<Link20vFault>(link20vFaultNames, "--fault", text, options.link20vFault);
     const bool turboOnly =
-        options.link20vFault == Link20vFault::ShortAnswer || options.link20vFault == Link20vFault::LongBlock;
+        options.link20vFault != Link20vFault::None && options.link20vFault != Link20vFault::Silent;
     if (error.empty() && turboOnly && options.engine != Engine::Ecu20vTurbo) {
         return "--fault " + std::string(text) + " only applies with --engine 20v-turbo";
     }
@@ -129,6 +132,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     bool slowMsGiven = false;
     bool unplugMsGiven = false;
     bool replayTuned = false;
+    bool storedFaultsGiven = false;
     std::string_view faultText = "none";
 
     for (std::size_t i = 0; i < arguments.size() && parsed.error.empty(); ++i) {
@@ -181,6 +185,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
         } else if (option == "--replay-sensor") {
             replayTuned = true;
             parsed.error = parseNamed<ReplaySensor>(replaySensorNames, option, value, options.replaySensor);
+        } else if (option == "--faults-20v") {
+            storedFaultsGiven = true;
+            parsed.error = parseStoredFaults(value, options.storedFaults);
         } else if (isTimingOption(option)) {
             parsed.error = parseTimingOption(option, value, options.timing);
         } else if (option == "--unplug-ms") {
@@ -205,6 +212,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     } else if (options.faultMs > 0 &&
                (options.engine != Engine::Ecu16v || options.fault == LineFault::None)) {
         parsed.error = "--fault-ms only applies with a 16v --fault";
+    } else if (storedFaultsGiven && options.engine != Engine::Ecu20vTurbo) {
+        parsed.error = "--faults-20v only applies with --engine 20v-turbo";
     } else if (unplugMsGiven && options.unplugAfterMs == 0) {
         parsed.error = "--unplug-ms only applies with --unplug-after-ms";
     } else if (replayTuned && options.replayPath.empty()) {
@@ -235,14 +244,27 @@ std::string_view usageText() {
            "  --engine 16v|20v-na|20v-turbo\n"
            "                       16v: register reads (default); 20v-na: answers the wake-up byte 33;\n"
            "                       20v-turbo: answers the address byte 10 at 5 baud with its keyword\n"
-           "                       answer at 4800 baud, then sends identification blocks with the\n"
-           "                       complement handshake; the 16v ECU takes and answers 7680 baud only\n"
+           "                       answer at 4800 baud and keeps a KW1281 session: identification\n"
+           "                       blocks, each byte but the end byte answered with its complement\n"
+           "                       both ways, then its own acknowledge; it answers 09 with 09, 29 and a\n"
+           "                       group 1..8 with four measuring values of the lively scenario (E7),\n"
+           "                       07 with its fault memory (FC blocks, then 09), 05 by clearing it,\n"
+           "                       04 00 with the next of four output tests (F5 and its id; 09 at the\n"
+           "                       end), 0a with its last block again, other titles and groups with\n"
+           "                       0a, a wrong block counter with 0a, and 06 with nothing, ending the\n"
+           "                       session; 1100 ms without a block from the program drops it; either\n"
+           "                       way a new address byte after a 300 ms guard links up again;\n"
+           "                       the 16v ECU takes and answers 7680 baud only\n"
            "  --fault none|silent|no-echo|garbage|slow|late      (16v)\n"
-           "  --fault none|silent|short-answer|long-block        (20v; the last two 20v-turbo only)\n"
+           "  --fault none|silent|short-answer|long-block|drop-session|nak|raw-groups\n"
+           "                       (20v; all but none and silent 20v-turbo only)\n"
            "                       silent: echo only; no-echo: answer only; garbage: wrong answers;\n"
            "                       slow: answers late; late: each answer held back until after the\n"
            "                       next request's echo; short-answer: two keyword bytes;\n"
-           "                       long-block: a first identification block of 17 data bytes\n"
+           "                       long-block: a first identification block of 17 data bytes;\n"
+           "                       drop-session: the ECU stops answering 5 s into each session;\n"
+           "                       nak: every fifth block of the program answered with 0a;\n"
+           "                       raw-groups: group reads answered with raw bytes (F4)\n"
            "                       (default none)\n"
            "  --slow-ms N          how late a slow answer comes, in ms (default 700; needs --fault slow)\n"
            "  --rev-test success|failure|no-result|refuse-test-mode|ignore-request\n"
@@ -267,6 +289,10 @@ std::string_view usageText() {
            "                       address byte after a 300 ms guard (default repeat)\n"
            "  --keyword 3|6        a 20V Turbo's keyword answer: 55 01 8a, as a common ECU sends it, or\n"
            "                       the six bytes 55 01 8a c3 2e f0 (default 3)\n"
+           "  --faults-20v CODE:STATUS,...|none\n"
+           "                       the 20v-turbo's fault memory: codes 0..65534 in decimal (00513),\n"
+           "                       status bytes 0..255 (0x hex too; bit 7 intermittent), at most 32;\n"
+           "                       none: empty, read as ff ff 88 (default 00522:0x1f,00523:0x83)\n"
            "  --transcript FILE    one line per byte: microseconds since start, rx or tx, the byte in hex;\n"
            "                       and what a 20V ECU checked, or what befell the line: microseconds\n"
            "                       since start, note, the text\n"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ecu20v_model.h"
+#include "ecu20v/ecu20v_model.h"
 #include "ecu_model.h"
 #include "ecu_timing.h"
 #include "engine.h"
@@ -24,10 +24,11 @@ struct SimOptions {
     std::vector<RegisterAssignment> assignments;
     Scenario scenario = Scenario::Lively;
     Engine engine = Engine::Ecu16v;
-    LineFault fault = LineFault::None;               // with the 16V ECU
-    Link20vFault link20vFault = Link20vFault::None;  // with a 20V ECU
-    EcuTiming timing;                                // with the 20V Turbo
-    RevTestPlay revTest = RevTestPlay::Success;      // with the 16V ECU
+    LineFault fault = LineFault::None;                              // with the 16V ECU
+    Link20vFault link20vFault = Link20vFault::None;                 // with a 20V ECU
+    EcuTiming timing;                                               // with the 20V Turbo
+    std::vector<StoredFault> storedFaults = defaultStoredFaults();  // the 20V Turbo's fault memory
+    RevTestPlay revTest = RevTestPlay::Success;                     // with the 16V ECU
     std::uint32_t slowMs = 700;
     // The 16V fault sets in this long after the first request; 0: from the start.
     std::uint32_t faultAfterMs = 0;

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "ecu20v_model.h"
+#include "ecu20v/ecu20v_model.h"
 #include "ecu_model.h"
 #include "send_queue.h"
 #include "sim_options.h"

@@ -26,6 +26,7 @@ KEYWORD_COMPLEMENT = 0x75  # of its third byte, 0x8a
 # Three blocks acknowledged, each one past the counter of the ECU's block before it; the fourth is not.
 ACKNOWLEDGED = [(0x02, 0x01), (0x04, 0x03), (0x06, 0x05)]
 LAST_BLOCK_NOTE = "identification block counter 07 sent, the last"
+LAPSE_NOTE = "link dropped: nothing from the program for 1100 ms; idle until a new address byte"
 BLOCK_LOOP_SECONDS = 20  # a few hundred bytes, each through Wine and the pty
 HANDLER_MS = 15000
 
@@ -96,7 +97,10 @@ def turbo_link_up(results, session, name, sim_options, engine_id_code=KEYWORD_AN
                       [note for note in notes if note.startswith("acknowledge block")],
                       [f"acknowledge block counter {mine:02x} answers {its:02x} ok" for mine, its in ACKNOWLEDGED])
         results.check(f"{name}: the last block sent", LAST_BLOCK_NOTE in notes, notes)
-        results.equal(f"{name}: link never dropped", [note for note in notes if "dropped" in note], [])
+        # Without workshop mode the last block stays unacknowledged and the session lapses: the ECU drops it for
+        # want of a block, and for nothing else.
+        drops = [note for note in notes if "dropped" in note]
+        results.check(f"{name}: link dropped only for want of a block", drops in ([], [LAPSE_NOTE]), drops)
         received = sim.received()
         results.equal(f"{name}: address byte, then the complement", received[:2],
                       [ADDRESS_BYTE, KEYWORD_COMPLEMENT])

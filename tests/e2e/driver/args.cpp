@@ -39,8 +39,8 @@ std::optional<int> parseAnswer(const std::string& text) {
         const char* name;
         int id;
     };
-    // The values of IDOK, IDYES and IDNO in <winuser.h>.
-    static constexpr Answer answers[] = {{"IDOK", 1}, {"IDYES", 6}, {"IDNO", 7}};
+    // The values of IDOK, IDCANCEL, IDYES and IDNO in <winuser.h>.
+    static constexpr Answer answers[] = {{"IDOK", 1}, {"IDCANCEL", 2}, {"IDYES", 6}, {"IDNO", 7}};
     for (const Answer& answer : answers)
         if (text == answer.name) return answer.id;
     return std::nullopt;

@@ -25,7 +25,7 @@ constexpr Subcommand kSubcommands[] = {
     {"select-port", "<index> [wait_ms]", driver::selectPort},
     {"port-entries", "", driver::portEntries},
     {"boxes", "", driver::boxes},
-    {"answer-box", "<IDOK|IDYES|IDNO> [caption]", driver::answerBox},
+    {"answer-box", "<IDOK|IDCANCEL|IDYES|IDNO> [caption]", driver::answerBox},
     {"wait-box", "<caption> [timeout_ms]", driver::waitBox},
     {"menu", "<exe path>", driver::menu},
     {"menu-checks", "<command id>...", driver::menuChecks},

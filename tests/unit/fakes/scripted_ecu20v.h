@@ -18,7 +18,8 @@ class ScriptedEcu20v {
     // --- The script ---
     Bytes keywordAnswer{0x55, 0x01, 0x8A, 0xC3, 0x2E, 0xF0};
     // The ECU's blocks as on the wire, end byte included, in order; a block without its end byte is where
-    // the ECU falls silent.
+    // the ECU falls silent. An empty block leaves one block of the program's unanswered: the ECU waits for
+    // the next and answers that with the block after.
     std::vector<Bytes> blocks;
 
     // --- What the program sent ---
@@ -83,6 +84,12 @@ class ScriptedEcu20v {
     void startBlock(std::vector<std::uint8_t>& reply) {
         if (nextBlock_ == blocks.size()) {
             state_ = State::Done;
+            return;
+        }
+        if (blocks[nextBlock_].empty()) {
+            ++nextBlock_;
+            blockStarts_ = true;
+            state_ = State::ReceivingBlock;
             return;
         }
         sending_ = &blocks[nextBlock_++];

@@ -1,118 +1,16 @@
-#include "ecu20v_model.h"
+#include "ecu20v/ecu20v_model.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ecu20v_program_side.h"
+
 namespace ecusim {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::uint64_t kPromptMs = 3;  // how soon the program answers a byte that has come
-
-std::uint8_t complement(std::uint8_t byte) {
-    return static_cast<std::uint8_t>(~byte);
-}
-
-// The program's side of the line: sends one byte at a time, each when the ECU's last byte has come and
-// `answerAfterMs` more have passed, and keeps what the ECU said.
-class ProgramSide {
-  public:
-    explicit ProgramSide(Ecu20vModel& ecu) : ecu_(ecu) {}
-
-    // Sends `byte` and returns the ECU's bytes that follow.
-    Bytes send(std::uint8_t byte) {
-        const Step20v step = ecu_.receive(byte, nowMs);
-        return take(step);
-    }
-    // Lets the clock run to `ms` with nothing sent, as the simulator checks the windows.
-    Bytes waitUntil(std::uint64_t ms) {
-        nowMs = ms;
-        const auto deadline = ecu_.deadline();
-        if (!deadline || nowMs <= *deadline) return {};
-        return take(ecu_.expire(nowMs));
-    }
-
-    // Answers the ECU's block whose first byte has come, byte by byte with complements, up to its end
-    // byte, and returns it as on the wire.
-    Bytes receiveBlock(std::uint8_t firstByte) {
-        Bytes block{firstByte};
-        while (block.size() < std::size_t(block[0]) + 1u) {
-            const Bytes next = send(complement(block.back()));
-            EXPECT_EQ(next.size(), 1u);
-            if (next.size() != 1) return block;
-            block.push_back(next[0]);
-        }
-        return block;
-    }
-
-    // Sends the acknowledge block with `counter`; returns the ECU's bytes after each byte.
-    std::vector<Bytes> acknowledge(std::uint8_t counter) {
-        std::vector<Bytes> answers;
-        for (std::uint8_t byte : {std::uint8_t(3), counter, std::uint8_t(9), std::uint8_t(3)}) {
-            answers.push_back(send(byte));
-        }
-        return answers;
-    }
-
-    std::uint64_t nowMs = 5000;
-    std::uint64_t answerAfterMs = kPromptMs;
-    std::vector<std::string> notes;
-    std::vector<std::uint32_t> lastDelays;
-
-  private:
-    Bytes take(const Step20v& step) {
-        notes.insert(notes.end(), step.notes.begin(), step.notes.end());
-        EXPECT_FALSE(step.reply.overflowed());
-        Bytes answer;
-        lastDelays.clear();
-        std::uint32_t lastDelay = 0;
-        for (const Emission& emission : step.reply.emissions()) {
-            answer.push_back(emission.byte);
-            lastDelays.push_back(emission.delayMs);
-            lastDelay = emission.delayMs;
-        }
-        nowMs += lastDelay + answerAfterMs;
-        return answer;
-    }
-
-    Ecu20vModel& ecu_;
-};
-
-Bytes keywordAnswer(std::size_t count) {
-    return Bytes(kKeywordAnswer.begin(), kKeywordAnswer.begin() + count);
-}
-
-Bytes identificationBlock(std::uint8_t counter, const std::string& text) {
-    Bytes block{std::uint8_t(text.size() + 3), counter, 0xF6};
-    block.insert(block.end(), text.begin(), text.end());
-    block.push_back(0x03);
-    return block;
-}
-
-// Runs a whole link-up as the program does it and returns the blocks received.
-std::vector<Bytes> linkUp(ProgramSide& program, std::size_t keywordLength = 3) {
-    EXPECT_EQ(program.send(kAddressByte), keywordAnswer(keywordLength));
-    Bytes next = program.send(complement(kKeywordAnswer[2]));
-    std::vector<Bytes> blocks;
-    while (next.size() == 1) {
-        blocks.push_back(program.receiveBlock(next[0]));
-        if (blocks.size() == identificationTexts(Link20vFault::None).size()) break;
-        const auto answers = program.acknowledge(std::uint8_t(blocks.back()[1] + 1));
-        next = answers.back();
-    }
-    return blocks;
-}
-
-std::vector<std::string> notesStartingWith(const std::vector<std::string>& notes, const std::string& start) {
-    std::vector<std::string> found;
-    for (const std::string& note : notes) {
-        if (note.rfind(start, 0) == 0) found.push_back(note);
-    }
-    return found;
-}
+using namespace test20v;
 
 TEST(Ecu20vModelTest, NaAnswersTheWakeUpByteOnlyAt4800Baud) {
     Ecu20vModel ecu(Engine::Ecu20vNa, Link20vFault::None);
@@ -146,12 +44,11 @@ TEST(Ecu20vModelTest, TurboIdentifiesItselfInAcknowledgedBlocksForEitherKeywordS
                                             "acknowledge block counter 04 answers 03 ok",
                                             "acknowledge block counter 06 answers 05 ok"}));
         EXPECT_EQ(program.notes.back(), "identification block counter 07 sent, the last");
+        EXPECT_EQ(program.exchange(8, 0x09), (Bytes{3, 9, 0x09, 3})) << "then the ECU's own acknowledge";
         EXPECT_EQ(notesStartingWith(program.notes, "complement f0 of 0f").front(),
                   "complement f0 of 0f in 3 ms");
         EXPECT_TRUE(notesStartingWith(program.notes, "link dropped").empty());
-        // Done: the next byte is an address byte again.
-        EXPECT_EQ(ecu.listeningRate(), kAddressRate);
-        EXPECT_EQ(program.send(kAddressByte), keywordAnswer(length));
+        EXPECT_EQ(ecu.listeningRate(), kLinkRate) << "the session goes on";
     }
 }
 
@@ -310,20 +207,6 @@ const BrokenLink kBrokenLinks[] = {
          p.send(0xF0);
      },
      "link dropped: complement f0 of 0f in 63 ms, expected f0 within 50 ms"},
-    {"acknowledge block with the block's own counter",
-     [](ProgramSide& p) {
-         p.send(kAddressByte);
-         const Bytes first = p.receiveBlock(p.send(complement(kKeywordAnswer[2])).at(0));
-         p.acknowledge(first[1]);
-     },
-     "link dropped: acknowledge block counter 01, expected 02"},
-    {"a data block instead of an acknowledgement",
-     [](ProgramSide& p) {
-         p.send(kAddressByte);
-         p.receiveBlock(p.send(complement(kKeywordAnswer[2])).at(0));
-         for (std::uint8_t byte : {4, 2, 9, 0x55, 3}) p.send(byte);
-     },
-     "is no acknowledge block"},
 };
 
 TEST(Ecu20vModelTest, ABrokenExchangeDropsTheLinkAndANewAddressByteStartsAfresh) {

@@ -69,6 +69,11 @@ TEST(SimOptionsTest, NamesEachEngineAndTheFaultsOfA20vEcu) {
          Engine::Ecu20vTurbo,
          Link20vFault::ShortAnswer},
         {{"--engine", "20v-turbo", "--fault", "long-block"}, Engine::Ecu20vTurbo, Link20vFault::LongBlock},
+        {{"--engine", "20v-turbo", "--fault", "drop-session"},
+         Engine::Ecu20vTurbo,
+         Link20vFault::DropSession},
+        {{"--engine", "20v-turbo", "--fault", "nak"}, Engine::Ecu20vTurbo, Link20vFault::Nak},
+        {{"--engine", "20v-turbo", "--fault", "raw-groups"}, Engine::Ecu20vTurbo, Link20vFault::RawGroups},
     };
     for (const Case& c : cases) {
         std::vector<std::string_view> arguments{"--link", "l"};
@@ -123,6 +128,21 @@ TEST(SimOptionsTest, ReadsTheTurbosTimeWindows) {
     EXPECT_EQ(parsed.options.timing.answerWindowMs, 300u);
     EXPECT_EQ(parsed.options.timing.onLate, OnLate::Idle);
     EXPECT_EQ(parsed.options.timing.keyword, KeywordShape::SixBytes);
+}
+
+TEST(SimOptionsTest, ReadsTheTurbosFaultMemory) {
+    const auto faultsOf = [](std::string_view text) {
+        return parse({"--link", "l", "--engine", "20v-turbo", "--faults-20v", text}).options.storedFaults;
+    };
+    const std::vector<StoredFault> read = faultsOf("00513:0x23,522:159,65534:0");
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].code, 513);
+    EXPECT_EQ(read[0].status, 0x23);
+    EXPECT_EQ(read[1].code, 522);
+    EXPECT_EQ(read[1].status, 159);
+    EXPECT_EQ(read[2].code, 65534);
+    EXPECT_TRUE(faultsOf("none").empty());
+    EXPECT_EQ(parse({"--link", "l"}).options.storedFaults.size(), defaultStoredFaults().size());
 }
 
 TEST(SimOptionsTest, HelpNeedsNoLink) {
@@ -182,7 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "milliseconds, 1..1000, got '2000'"},
         BadCase{{"--link", "l", "--answer-window-ms"}, "--answer-window-ms needs a value"},
         BadCase{{"--link", "l", "--on-late", "later"}, "unknown --on-late 'later' (one of: repeat, idle)"},
-        BadCase{{"--link", "l", "--keyword", "4"}, "unknown --keyword '4' (one of: 3, 6)"}));
+        BadCase{{"--link", "l", "--keyword", "4"}, "unknown --keyword '4' (one of: 3, 6)"},
+        BadCase{{"--link", "l", "--engine", "20v-na", "--fault", "nak"},
+                "--fault nak only applies with --engine 20v-turbo"},
+        BadCase{{"--link", "l", "--faults-20v", "00513:5"},
+                "--faults-20v only applies with --engine 20v-turbo"},
+        BadCase{{"--link", "l", "--engine", "20v-turbo", "--faults-20v", "65535:5"}, "got '65535:5'"},
+        BadCase{{"--link", "l", "--engine", "20v-turbo", "--faults-20v", "513:256"}, "got '513:256'"},
+        BadCase{{"--link", "l", "--engine", "20v-turbo", "--faults-20v", "513"}, "CODE:STATUS"},
+        BadCase{{"--link", "l", "--engine", "20v-turbo", "--faults-20v", "513:1,,522:2"}, "got ''"},
+        BadCase{{"--link", "l", "--engine", "20v-turbo", "--faults-20v", "0x201:1"}, "got '0x201:1'"},
+        BadCase{{"--link", "l", "--engine", "20v-turbo", "--faults-20v",
+                 "1:1,2:1,3:1,4:1,5:1,6:1,7:1,8:1,9:1,10:1,11:1,12:1,13:1,14:1,15:1,16:1,17:1,18:1,19:1,20:1,"
+                 "21:1,22:1,23:1,24:1,25:1,26:1,27:1,28:1,29:1,30:1,31:1,32:1,33:1"},
+                "at most 32 faults"}));
 
 }  // namespace
 }  // namespace ecusim

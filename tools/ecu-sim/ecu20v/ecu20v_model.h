@@ -1,16 +1,19 @@
 // A 20V ECU behind the K-line cable, one byte heard from the program at a time (the cable's echo is the
 // simulator's). The NA answers the wake-up byte 0x33 with a few bytes. The Turbo answers the address byte
-// 0x10 with its keyword answer, waits for the complement of the answer's third byte, then sends its
-// identification blocks: each byte but the end byte waits for the program's complement, and each block but
-// the last waits for the program's acknowledge block, whose bytes the ECU answers with their complements
-// and whose counter must be one past that of the block it answers. The ECU's next block carries one past
-// the acknowledge block's counter. After the last block the ECU is done and waits for a new address byte.
+// 0x10 with its keyword answer, waits for the complement of the answer's third byte, and then keeps a
+// session of numbered blocks (kw1281_session.h says what it answers): each byte but the end byte of either
+// side's block is answered with its complement, and each block of the program must carry one past the
+// counter of the ECU's block before it, or the ECU answers 0A. The ECU's next block carries one past the
+// counter the program's block should carry. The session ends with the program's end block, or when the
+// program sends nothing for kBetweenBlocksMs after the ECU's block; the ECU then waits for a new address byte
+// after the guard.
 //
 // The Turbo keeps the windows of a real ECU (EcuTiming): the complement of the last keyword byte and of
 // each block byte within the answer window, the program's next block byte within it too, and its next
-// block within kBetweenBlocksMs. A late or wrong answer makes it repeat its keyword answer or go idle. For
-// each answer it waited for, a note says how long it took. Pure logic: the time comes with each byte, and
-// deadline()/expire() let the caller check the windows by the clock.
+// block within kBetweenBlocksMs. A late or wrong complement or block byte makes it repeat its keyword answer
+// or go idle, as --on-late chose; a block that does not come ends the session. For each answer it waited
+// for, a note says how long it took, and a note tells each block. Pure logic: the time comes with each
+// byte, and deadline()/expire() let the caller check the windows by the clock.
 #pragma once
 
 #include <array>
@@ -20,18 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "ecu20v/kw1281_session.h"
+#include "ecu20v/stored_faults.h"
 #include "ecu_timing.h"
 #include "engine.h"
 #include "reply.h"
 
 namespace ecusim {
-
-enum class Link20vFault {
-    None,
-    Silent,       // the ECU says nothing
-    ShortAnswer,  // the Turbo sends only the first two bytes of its keyword answer
-    LongBlock,    // the Turbo's first identification block has 17 data bytes, length byte 20
-};
 
 constexpr std::uint8_t kWakeUpByte = 0x33;
 constexpr std::uint8_t kAddressByte = 0x10;
@@ -39,8 +37,6 @@ constexpr std::array<std::uint8_t, 3> kWakeUpAnswer{0x55, 0x01, 0x8A};
 constexpr std::array<std::uint8_t, 6> kKeywordAnswer{0x55, 0x01, 0x8A, 0xC3, 0x2E, 0xF0};
 constexpr std::size_t kShortAnswerLength = 2;
 constexpr std::uint8_t kFirstBlockCounter = 1;
-constexpr std::uint8_t kIdentificationTitle = 0xF6;
-constexpr std::uint8_t kAcknowledgeTitle = 0x09;
 constexpr std::uint8_t kBlockEnd = 0x03;
 // The rates the ECUs take and send bytes at.
 constexpr std::uint32_t kAddressRate = 5;
@@ -59,9 +55,6 @@ constexpr std::uint32_t kBetweenBlocksMs = 1100;
 constexpr std::uint32_t kAddressGuardMs = 300;
 constexpr std::uint32_t kAddressByteMs = 2000;  // ten bits at 5 baud
 
-// The data of the Turbo's identification blocks, in the order sent.
-std::span<const std::string> identificationTexts(Link20vFault fault);
-
 struct Step20v {
     Reply reply;
     std::vector<std::string> notes;  // what the ECU checked or decided, in order
@@ -69,7 +62,8 @@ struct Step20v {
 
 class Ecu20vModel {
   public:
-    Ecu20vModel(Engine engine, Link20vFault fault, EcuTiming timing = {});
+    Ecu20vModel(Engine engine, Link20vFault fault, EcuTiming timing = {},
+                std::vector<StoredFault> faults = defaultStoredFaults());
 
     // The rate the ECU takes bytes at now: the Turbo listens for the address byte at 5 baud while idle.
     std::uint32_t listeningRate() const;
@@ -88,12 +82,16 @@ class Ecu20vModel {
     void receiveKeywordComplement(std::uint8_t byte, Step20v& step);
     void receiveByteComplement(std::uint8_t byte, Step20v& step);
     void receiveProgramByte(std::uint8_t byte, Step20v& step);
-    // Starts the next identification block, carrying `counter`, `delayMs` after now.
-    void startBlock(std::uint8_t counter, std::uint32_t delayMs, Step20v& step);
-    // Sends the block's byte at sendPosition_; the end byte moves on to the acknowledgement or ends.
+    // Starts sending `block`, carrying `counter`, `delayMs` after now.
+    void startBlock(std::uint8_t counter, const SessionBlock& block, std::uint32_t delayMs, Step20v& step);
+    // Sends the block's byte at sendPosition_; after the end byte the program's block is due.
     void sendBlockByte(std::uint32_t delayMs, Step20v& step);
+    // The program's whole block has come: checks it and answers it.
+    void answerProgramBlock(Step20v& step);
     // A late or wrong answer: repeat the keyword answer or go idle, as --on-late chose.
     void giveUp(const std::string& why, Step20v& step);
+    // The session is over, as `note` says: idle until a new address byte after the guard.
+    void goIdle(const std::string& note, Step20v& step);
     // Starts waiting for an answer: the window opens when the byte it answers has gone out.
     void await(State state, std::uint32_t windowMs);
     // How long the answer took since the window opened, and whether within it.
@@ -114,12 +112,14 @@ class Ecu20vModel {
     std::optional<std::uint64_t> quietSinceMs_;
     int keywordRepeats_ = 0;
 
-    std::size_t blockIndex_ = 0;
+    Kw1281Session session_;
+    std::uint64_t sessionStartMs_ = 0;
     std::vector<std::uint8_t> block_;  // the block being sent, as on the wire
     std::size_t sendPosition_ = 0;
 
-    // The program's block being received: its first bytes (all a check needs) and the count.
-    std::array<std::uint8_t, 4> programBlock_{};
+    // The program's block being received: its first bytes (more than a request of the session needs;
+    // the rest is answered and dropped) and the count.
+    std::array<std::uint8_t, 16> programBlock_{};
     std::size_t programReceived_ = 0;
 };
 

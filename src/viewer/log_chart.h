@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "log/log_reader.h"
+#include "window/poll_period.h"
 
 // A log has no time column: each line is one tick of the dashboard's timer.
-inline constexpr double kSecondsPerLine = 0.5;
+inline constexpr double kSecondsPerLine = kPollPeriodMs / 1000.0;
 
 // The chart of one quantity: its name and unit, and the scale of the gauge that showed it.
 struct ChartScale {
@@ -46,6 +47,17 @@ std::vector<LineSpan> litSpans(std::span<const LogRecord> records, int lamp);
 
 // "mm:ss" of a time in seconds, "h:mm:ss" from an hour on.
 std::string timeLabel(double seconds);
+
+// A labelled tick of the time axis.
+struct TimeTick {
+    double seconds;
+    std::string label;
+};
+
+// The time axis's ticks from firstSeconds to lastSeconds, both included: the multiples of the smallest
+// round step (1, 2, 5, 10, 15 or 30 s, 1, 2, 5, 10, 15 or 30 min, 1, 2, 5 or 10 h, then whole hours)
+// that leaves at most maxTicks of them. Labelled "mm:ss", or "h:mm:ss" every one when withHours.
+std::vector<TimeTick> timeTicks(double firstSeconds, double lastSeconds, int maxTicks, bool withHours);
 
 // Every value at line `line` with its unit, and the lamps lit then: what the cursor reads out.
 std::string cursorReadout(std::span<const LogRecord> records, std::size_t line);

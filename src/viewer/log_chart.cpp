@@ -1,4 +1,4 @@
-#include "log/log_chart.h"
+#include "viewer/log_chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,6 @@ const Gauges& dashboardGauges() {
     return gauges;
 }
 
-// The percent a gauge from 0 to `top` shows for a pressure, as the dashboard works it out.
-int pressurePercent(float pressure, int top) {
-    const double shown = std::clamp(double(pressure), 0.0, double(top));
-    return int(shown * 100.0 / top);
-}
-
 std::size_t quantityShownBy(GaugeIndex gauge) {
     std::size_t quantity = 0;
     while (kLogColumns[quantity].gauge != gauge) ++quantity;
@@ -31,10 +25,29 @@ bool recordedWithTurboScale(std::span<const LogRecord> records) {
     std::size_t na = 0, turbo = 0;
     for (const LogRecord& record : records) {
         const float value = record.values.pressure;
-        na += pressurePercent(value, kNaPressureScale.maxValue) == record.percents[pressure] ? 1 : 0;
-        turbo += pressurePercent(value, kTurboPressureScale.maxValue) == record.percents[pressure] ? 1 : 0;
+        const auto percentOn = [&](const GaugeScale& scale) {
+            return percentOfScale(value, scale.minValue, scale.maxValue) == record.percents[pressure] ? 1 : 0;
+        };
+        na += percentOn(kNaPressureScale);
+        turbo += percentOn(kTurboPressureScale);
     }
     return turbo > na;
+}
+
+// Round steps of the time axis, in seconds.
+constexpr double kRoundTimeSteps[] = {1,   2,   5,   10,   15,   30,   60,    120,
+                                      300, 600, 900, 1800, 3600, 7200, 18000, 36000};
+
+// "mm:ss" of the whole seconds in a time, or "h:mm:ss" when withHours.
+std::string wholeSecondsText(double seconds, bool withHours) {
+    const long whole = std::lround(std::floor(std::max(seconds, 0.0)));
+    char text[32];
+    if (withHours) {
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%02ld:%02ld", whole / 60, whole % 60);
+    }
+    return text;
 }
 
 }  // namespace
@@ -96,14 +109,25 @@ std::vector<LineSpan> litSpans(std::span<const LogRecord> records, int lamp) {
 }
 
 std::string timeLabel(double seconds) {
-    const long whole = std::lround(std::floor(std::max(seconds, 0.0)));
-    char text[32];
-    if (whole >= 3600) {
-        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%02ld:%02ld", whole / 60, whole % 60);
+    return wholeSecondsText(seconds, seconds >= 3600);
+}
+
+std::vector<TimeTick> timeTicks(double firstSeconds, double lastSeconds, int maxTicks, bool withHours) {
+    std::vector<TimeTick> ticks;
+    if (!(lastSeconds >= firstSeconds) || maxTicks < 1) return ticks;
+    const double span = lastSeconds - firstSeconds;
+    // The smallest round step whose ticks number at most maxTicks; whole hours beyond the table.
+    double step = std::max(1.0, std::ceil(span / maxTicks / 3600)) * 3600;
+    for (const double round : kRoundTimeSteps) {
+        if (std::floor(lastSeconds / round) - std::ceil(firstSeconds / round) + 1 <= maxTicks) {
+            step = round;
+            break;
+        }
     }
-    return text;
+    for (double tick = std::ceil(firstSeconds / step) * step; tick <= lastSeconds; tick += step) {
+        ticks.push_back({tick, wholeSecondsText(tick, withHours)});
+    }
+    return ticks;
 }
 
 std::string cursorReadout(std::span<const LogRecord> records, std::size_t line) {

@@ -1,4 +1,4 @@
-#include "ecu20v_model.h"
+#include "ecu20v/ecu20v_model.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,9 +7,6 @@ namespace ecusim {
 
 namespace {
 
-const std::string kIdentification[] = {"ECU-SIM 20V ", "TURBO ENGINE", "CODING 00001", "SHOP 00000  "};
-const std::string kIdentificationLongFirst[] = {"ECU-SIM 20V TURBO", "TURBO ENGINE", "CODING 00001",
-                                                "SHOP 00000  "};
 constexpr std::uint8_t kKeywordComplement = static_cast<std::uint8_t>(~kKeywordAnswer[2]);
 
 std::uint8_t complement(std::uint8_t byte) {
@@ -26,15 +23,17 @@ std::string ms(std::uint64_t value) {
     return std::to_string(value) + " ms";
 }
 
-}  // namespace
-
-std::span<const std::string> identificationTexts(Link20vFault fault) {
-    if (fault == Link20vFault::LongBlock) return kIdentificationLongFirst;
-    return kIdentification;
+// " data" and the bytes in hex, or nothing for none.
+std::string dataText(std::span<const std::uint8_t> data) {
+    std::string text;
+    for (std::uint8_t byte : data) text += " " + hex(byte);
+    return text.empty() ? text : " data" + text;
 }
 
-Ecu20vModel::Ecu20vModel(Engine engine, Link20vFault fault, EcuTiming timing)
-    : engine_(engine), fault_(fault), timing_(timing) {}
+}  // namespace
+
+Ecu20vModel::Ecu20vModel(Engine engine, Link20vFault fault, EcuTiming timing, std::vector<StoredFault> faults)
+    : engine_(engine), fault_(fault), timing_(timing), session_(fault, std::move(faults)) {}
 
 std::uint32_t Ecu20vModel::listeningRate() const {
     return engine_ == Engine::Ecu20vTurbo && state_ == State::Idle ? kAddressRate : kLinkRate;
@@ -82,7 +81,14 @@ Step20v Ecu20vModel::expire(std::uint64_t nowMs) {
             giveUp("no complement of " + hex(block_[sendPosition_]) + " within " + ms(windowMs_), step);
             break;
         case State::AwaitProgramByte:
-            giveUp("nothing from the program for " + ms(windowMs_), step);
+            // Between blocks the session is over; within one, the byte is late as any answer.
+            if (programReceived_ == 0) {
+                goIdle("link dropped: nothing from the program for " + ms(windowMs_) +
+                           "; idle until a new address byte",
+                       step);
+            } else {
+                giveUp("nothing from the program for " + ms(windowMs_), step);
+            }
             break;
     }
     return step;
@@ -128,14 +134,14 @@ void Ecu20vModel::receiveKeywordComplement(std::uint8_t byte, Step20v& step) {
         return;
     }
     addNote(step, "keyword complement " + hex(byte) + took + " ok");
-    blockIndex_ = 0;
-    startBlock(kFirstBlockCounter, kBlockGapMs, step);
+    sessionStartMs_ = nowMs_;
+    startBlock(kFirstBlockCounter, session_.start(), kBlockGapMs, step);
 }
 
-void Ecu20vModel::startBlock(std::uint8_t counter, std::uint32_t delayMs, Step20v& step) {
-    const std::string& data = identificationTexts(fault_)[blockIndex_];
-    block_.assign({static_cast<std::uint8_t>(data.size() + 3), counter, kIdentificationTitle});
-    block_.insert(block_.end(), data.begin(), data.end());
+void Ecu20vModel::startBlock(std::uint8_t counter, const SessionBlock& block, std::uint32_t delayMs,
+                             Step20v& step) {
+    block_.assign({static_cast<std::uint8_t>(block.data.size() + 3), counter, block.title});
+    block_.insert(block_.end(), block.data.begin(), block.data.end());
     block_.push_back(kBlockEnd);
     sendPosition_ = 0;
     sendBlockByte(delayMs, step);
@@ -147,11 +153,13 @@ void Ecu20vModel::sendBlockByte(std::uint32_t delayMs, Step20v& step) {
         await(State::AwaitByteComplement, timing_.answerWindowMs);
         return;
     }
-    const bool last = blockIndex_ + 1 == identificationTexts(fault_).size();
-    addNote(step, "identification block counter " + hex(block_[1]) + " sent" + (last ? ", the last" : ""));
-    if (last) {
-        state_ = State::Idle;
-        return;
+    const std::string counter = hex(block_[1]);
+    if (block_[2] == title::kIdentification) {
+        addNote(step, "identification block counter " + counter + " sent" +
+                          (session_.identifying() ? "" : ", the last"));
+    } else {
+        const std::span<const std::uint8_t> data(block_.begin() + 3, block_.end() - 1);
+        addNote(step, "block counter " + counter + " title " + hex(block_[2]) + dataText(data) + " sent");
     }
     programReceived_ = 0;
     programBlock_ = {};
@@ -177,6 +185,12 @@ void Ecu20vModel::receiveProgramByte(std::uint8_t byte, Step20v& step) {
         giveUp(what + ", expected within " + ms(windowMs_), step);
         return;
     }
+    if (position == 0 && fault_ == Link20vFault::DropSession &&
+        nowMs_ >= sessionStartMs_ + kDropSessionAfterMs) {
+        goIdle("link dropped: the ECU stops answering (--fault drop-session); idle until a new address byte",
+               step);
+        return;
+    }
     addNote(step, what);
     if (position < programBlock_.size()) programBlock_[position] = byte;
     // As on the program's side: a length of 0 still has its end byte at position 1.
@@ -186,19 +200,46 @@ void Ecu20vModel::receiveProgramByte(std::uint8_t byte, Step20v& step) {
         await(State::AwaitProgramByte, timing_.answerWindowMs);
         return;
     }
-    const std::uint8_t length = programBlock_[0], counter = programBlock_[1], title = programBlock_[2];
+    answerProgramBlock(step);
+}
+
+void Ecu20vModel::answerProgramBlock(Step20v& step) {
+    const std::uint8_t length = programBlock_[0], counter = programBlock_[1], requestTitle = programBlock_[2];
     const std::uint8_t expectedCounter = static_cast<std::uint8_t>(block_[1] + 1);
+    const std::uint8_t answerCounter = static_cast<std::uint8_t>(expectedCounter + 1);
+    const std::size_t stored = std::min<std::size_t>(length, programBlock_.size() - 1);
+    const std::span<const std::uint8_t> data(programBlock_.begin() + std::min<std::size_t>(3, stored),
+                                             programBlock_.begin() + stored);
+    const std::uint8_t end =
+        programBlock_[std::min<std::size_t>(std::max<std::size_t>(length, 1), programBlock_.size() - 1)];
     const std::string block =
-        "block length " + hex(length) + " counter " + hex(counter) + " title " + hex(title);
-    if (length != 3 || title != kAcknowledgeTitle || programBlock_[3] != kBlockEnd) {
-        giveUp(block + " end " + hex(byte) + " is no acknowledge block", step);
-    } else if (counter != expectedCounter) {
-        giveUp("acknowledge block counter " + hex(counter) + ", expected " + hex(expectedCounter), step);
-    } else {
-        addNote(step, "acknowledge block counter " + hex(counter) + " answers " + hex(block_[1]) + " ok");
-        ++blockIndex_;
-        startBlock(static_cast<std::uint8_t>(counter + 1), kBlockGapMs, step);
+        "block counter " + hex(counter) + " title " + hex(requestTitle) + dataText(data);
+    const SessionBlock refuse{title::kRefuse, {}};
+    if (length < 3 || length >= programBlock_.size() || end != kBlockEnd) {
+        addNote(step, "block length " + hex(length) + " counter " + hex(counter) + " end " + hex(end) +
+                          " is no block: answered 0a");
+        startBlock(answerCounter, refuse, kBlockGapMs, step);
+        return;
     }
+    if (counter != expectedCounter) {
+        addNote(step,
+                block + " from the program, expected counter " + hex(expectedCounter) + ": answered 0a");
+        startBlock(answerCounter, refuse, kBlockGapMs, step);
+        return;
+    }
+    if (requestTitle == title::kAcknowledge) {
+        addNote(step, "acknowledge block counter " + hex(counter) + " answers " + hex(block_[1]) + " ok");
+    } else {
+        addNote(step, block + " from the program ok");
+    }
+    const SessionAnswer answer =
+        session_.answer({requestTitle, std::vector<std::uint8_t>(data.begin(), data.end())}, nowMs_);
+    if (!answer.note.empty()) addNote(step, answer.note);
+    if (!answer.block) {
+        goIdle("session ended by the program's end block; idle until a new address byte", step);
+        return;
+    }
+    startBlock(answerCounter, *answer.block, kBlockGapMs, step);
 }
 
 void Ecu20vModel::giveUp(const std::string& why, Step20v& step) {
@@ -208,7 +249,11 @@ void Ecu20vModel::giveUp(const std::string& why, Step20v& step) {
         sendKeyword(kRepeatDelayMs, step);
         return;
     }
-    addNote(step, "link dropped: " + why + "; idle until a new address byte");
+    goIdle("link dropped: " + why + "; idle until a new address byte", step);
+}
+
+void Ecu20vModel::goIdle(const std::string& note, Step20v& step) {
+    addNote(step, note);
     state_ = State::Idle;
     quietSinceMs_ = std::max(nowMs_, lastSentMs_);
 }

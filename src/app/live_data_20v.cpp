@@ -1,0 +1,147 @@
+#include "app/live_data_20v.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "display/decimal_text.h"
+
+namespace {
+
+// The gauges a value's type puts it on, and the factor to the gauge's unit.
+struct GaugeOfType {
+    std::uint8_t type;
+    float LiveValues::*shows;
+    double factor;
+};
+
+constexpr GaugeOfType kGaugesOfTypes[] = {
+    {0x01, &LiveValues::revs, 1},         // /min
+    {0x06, &LiveValues::volts, 1},        // V
+    {0x15, &LiveValues::volts, 1},        // V
+    {0x0F, &LiveValues::injectorMs, 1},   // ms of injection
+    {0x04, &LiveValues::advance, 1},      // deg of ignition
+    {0x1B, &LiveValues::advance, 1},      // deg of ignition
+    {0x03, &LiveValues::throttle, 1},     // deg of throttle
+    {0x12, &LiveValues::pressure, 1},     // mbar
+    {0x0E, &LiveValues::pressure, 1000},  // bar to mbar
+};
+
+constexpr std::size_t kColumnsPerGroup = kMaxGroupValues;
+
+// Decimals enough to show the value to within its formula's resolution, at most three.
+int decimalsFor(const MeasuringFormula& formula, std::uint8_t a) {
+    const double step = measuringResolution(formula, a);
+    if (step <= 0 || step >= 1) return 0;
+    return std::min(3, int(std::ceil(-std::log10(step) - 1e-9)));
+}
+
+std::string hexBytes(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, text.empty() ? "%02X" : " %02X", unsigned(b));
+        text += hex;
+    }
+    return text;
+}
+
+std::string groupTitleText(const GroupReading& reading) {
+    if (reading.title == kNoAcknowledgeTitle) return "refused (0A)";
+    char title[4];
+    std::snprintf(title, sizeof title, "%02X", unsigned(reading.title));
+    const std::string data = hexBytes({reading.raw.data(), reading.rawCount});
+    return data.empty() ? title : std::string(title) + " " + data;
+}
+
+void setCell(ValueList& list, std::size_t column, std::size_t row, const std::string& text) {
+    auto& cell = list.cells[column * kValueListRows + row];
+    const std::size_t length = std::min(text.size(), cell.size() - 1);
+    std::copy_n(text.begin(), length, cell.begin());
+    cell[length] = '\0';
+}
+
+}  // namespace
+
+std::string measuringText(const MeasuringTriple& triple, bool withUnit) {
+    const MeasuringFormula* formula = findMeasuringFormula(triple.type);
+    if (formula == nullptr) {
+        const std::uint8_t bytes[] = {triple.type, triple.a, triple.b};
+        return "raw " + hexBytes(bytes);
+    }
+    char number[48];
+    formatDecimal(number, sizeof number, formula->decode(triple.a, triple.b),
+                  decimalsFor(*formula, triple.a));
+    std::string text = number;
+    if (withUnit && *formula->unit != '\0') text += std::string(" ") + formula->unit;
+    return text;
+}
+
+void applyToGauges(std::span<const GroupReading> readings, LiveValues& live) {
+    for (const GaugeOfType& row : kGaugesOfTypes) {
+        bool found = false;
+        for (const GroupReading& reading : readings) {
+            for (std::size_t i = 0; i < reading.valueCount && !found; ++i) {
+                const MeasuringTriple& triple = reading.values[i];
+                if (triple.type != row.type) continue;
+                // A gauge shows one value: the first of its kind, and none of an earlier row's gauge.
+                const MeasuringValue value = decodeMeasuringValue(triple);
+                live.*row.shows = float(value.value * row.factor);
+                found = true;
+            }
+        }
+    }
+}
+
+void fillValueList(std::span<const GroupReading> readings, ValueList& list) {
+    list.cells = {};
+    list.columns = std::min(readings.size(), kValueListColumns);
+    for (std::size_t column = 0; column < list.columns; ++column) {
+        const GroupReading& reading = readings[column];
+        const std::string group = std::to_string(reading.group);
+        if (reading.title != kGroupBlockTitle) {
+            setCell(list, column, 0, group + ": " + groupTitleText(reading));
+            continue;
+        }
+        for (std::size_t i = 0; i < reading.valueCount && i < kValueListRows; ++i) {
+            setCell(list, column, i,
+                    group + "." + std::to_string(i + 1) + " " + measuringText(reading.values[i], true));
+        }
+    }
+    list.shown = true;
+}
+
+std::string log20vHeader(std::span<const GroupReading> readings) {
+    std::string header;
+    for (const GroupReading& reading : readings) {
+        for (std::size_t i = 0; i < kColumnsPerGroup; ++i) {
+            std::string unit = "raw";
+            if (i < reading.valueCount) {
+                if (const MeasuringFormula* formula = findMeasuringFormula(reading.values[i].type)) {
+                    unit = formula->unit;
+                }
+            }
+            if (!header.empty()) header += ", ";
+            header +=
+                "group " + std::to_string(reading.group) + "." + std::to_string(i + 1) + " (" + unit + ")";
+        }
+    }
+    return header;
+}
+
+std::string log20vLine(std::span<const GroupReading> readings) {
+    std::string line;
+    bool first = true;
+    for (const GroupReading& reading : readings) {
+        for (std::size_t i = 0; i < kColumnsPerGroup; ++i) {
+            if (!first) line += ", ";
+            first = false;
+            if (reading.title != kGroupBlockTitle) {
+                if (i == 0) line += groupTitleText(reading);
+            } else if (i < reading.valueCount) {
+                line += measuringText(reading.values[i], false);
+            }
+        }
+    }
+    return line;
+}

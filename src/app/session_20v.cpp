@@ -1,0 +1,106 @@
+#include "app/session_20v.h"
+
+#include <string>
+
+#include "app/live_data_20v.h"
+
+namespace {
+
+constexpr const char* kLostTitle = "Tarvik EMU Monitor V0.3 - 20V Turbo - the 20V link is lost";
+constexpr const char* kIdentificationCaption = "ECU identification";
+constexpr const char* kLogOpenFailed = "Unable to open the 20V log file...\nno 20V data will be logged";
+
+bool sessionOpen(const AppState& app) {
+    return app.session20v.session.state == SessionState::Open;
+}
+
+void readChosenGroups(Context& ctx) {
+    Session20v& s = ctx.app.session20v;
+    s.readingCount = 0;
+    for (std::size_t i = 0; i < s.groupCount; ++i) {
+        if (!readGroup(ctx.line, s.session, s.groups[i], s.readings[s.readingCount])) return;
+        ++s.readingCount;
+    }
+}
+
+void showReadings(Context& ctx) {
+    Session20v& s = ctx.app.session20v;
+    const std::span<const GroupReading> readings(s.readings.data(), s.readingCount);
+    applyToGauges(readings, ctx.app.liveValues);
+    fillValueList(readings, s.list);
+    Canvas& canvas = ctx.window.acquireWindowCanvas();
+    paintValueList(canvas, s.list);
+    ctx.window.releaseWindowCanvas(canvas);
+    if (ctx.app.dataLog.loggingOn == 0) {
+        closeLog20v(s.log);
+        return;
+    }
+    if (!writeLog20vLine(s.log, s.session.identification, log20vHeader(readings), log20vLine(readings))) {
+        ctx.window.messageBox(BoxOwner::MainWindow, kLogOpenFailed, "File Error", BoxButtons::Ok,
+                              BoxIcon::Information);
+    }
+}
+
+}  // namespace
+
+void waitForNewAddress(Context& ctx) {
+    const std::uint32_t waitMs = newAddressWaitMs(ctx.app.session20v.session, ctx.line.monotonicMs());
+    if (waitMs > 0) ctx.line.sleepMs(waitMs);
+}
+
+void openTurboSession(Context& ctx, const KeywordAnswer& answer) {
+    Session20v& s = ctx.app.session20v;
+    s.lossShown = false;
+    s.outputTestRunning = false;
+    openSession(ctx.line, ctx.app.portTimeouts, s.session, answer[2]);
+}
+
+void showIdentification(Context& ctx) {
+    const Kw1281Session& session = ctx.app.session20v.session;
+    if (session.state != SessionState::Open) return;
+    const std::string text = session.identification.empty()
+                                 ? std::string("The ECU sent no identification text")
+                                 : session.identification;
+    ctx.window.messageBox(BoxOwner::MainWindow, text.c_str(), kIdentificationCaption, BoxButtons::Ok,
+                          BoxIcon::Information);
+}
+
+namespace {
+
+// What an open session does in a tick.
+void carrySession(Context& ctx) {
+    Session20v& s = ctx.app.session20v;
+    if (s.outputTestRunning) {
+        if (keepAliveDue(s.session, ctx.line.monotonicMs())) acknowledge(ctx.line, s.session);
+        return;
+    }
+    if (s.groupCount == 0) {
+        acknowledge(ctx.line, s.session);
+        return;
+    }
+    readChosenGroups(ctx);
+    // A tick cut short by the loss of the session shows and logs nothing of it: the gauges hold.
+    if (s.readingCount == s.groupCount) showReadings(ctx);
+}
+
+}  // namespace
+
+void tickSession20v(Context& ctx) {
+    Session20v& s = ctx.app.session20v;
+    if (sessionOpen(ctx.app)) carrySession(ctx);
+    if (s.session.state == SessionState::Lost && !s.lossShown) {
+        s.lossShown = true;
+        ctx.window.setTitle(kLostTitle);
+    }
+}
+
+void endSession20v(Context& ctx) {
+    Session20v& s = ctx.app.session20v;
+    endSession(ctx.line, s.session);
+    closeLog20v(s.log);
+    s.list.shown = false;
+}
+
+void paintSession20v(Context& ctx, Canvas& canvas) {
+    if (ctx.app.session20v.list.shown) paintValueList(canvas, ctx.app.session20v.list);
+}

@@ -1,0 +1,159 @@
+#include "app/session_20v_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/diagnostic_commands.h"
+#include "ecu20v/fault_memory.h"
+#include "ecu20v/output_tests.h"
+#include "res/resource_ids.h"
+
+namespace {
+
+constexpr const char* kFaultsCaption = "20V fault memory";
+constexpr const char* kOutputTestsCaption = "20V output tests";
+constexpr const char* kNoSession = "There is no 20V session: choose \"20V Turbo\" first.";
+constexpr const char* kLinkLost = "The 20V link is lost.";
+constexpr const char* kClearQuestion =
+    "This command will clear the fault memory of the 20V engine management unit.\n"
+    "Are you sure that's what you want to do?";
+constexpr const char* kNoOutputTests = "This ECU offers no output tests";
+constexpr const char* kOutputTestsEnded = "The output tests are at their end.";
+constexpr const char* kTooManyGroups = "At most four groups are read at a time: take one out first.";
+
+void inform(Context& ctx, const char* text, const char* caption) {
+    ctx.window.messageBox(BoxOwner::MainWindow, text, caption, BoxButtons::Ok, BoxIcon::Information);
+}
+
+// Whether a session is open; tells the user when not.
+bool sessionReady(Context& ctx, const char* caption) {
+    const SessionState state = ctx.app.session20v.session.state;
+    if (state == SessionState::Open) return true;
+    inform(ctx, state == SessionState::Lost ? kLinkLost : kNoSession, caption);
+    return false;
+}
+
+std::string faultLine(const StoredFault& fault) {
+    char text[64];
+    if (const char* kind = faultKindText(fault.kind())) {
+        std::snprintf(text, sizeof text, "%05u %s", unsigned(fault.code), kind);
+    } else {
+        std::snprintf(text, sizeof text, "%05u status %02X", unsigned(fault.code), unsigned(fault.kind()));
+    }
+    return std::string(text) + (fault.intermittent() ? ", intermittent" : "");
+}
+
+std::string faultMemoryText(const FaultMemory& memory, std::uint8_t title) {
+    if (memory.unanswered) {
+        char text[80];
+        std::snprintf(text, sizeof text, "The ECU answered with title %02X instead of its fault memory.",
+                      unsigned(title));
+        return text;
+    }
+    if (memory.count == 0) return "No faults stored";
+    std::string text;
+    for (std::size_t i = 0; i < memory.count; ++i) {
+        if (i > 0) text += '\n';
+        text += faultLine(memory.faults[i]);
+    }
+    if (memory.cut) text += "\n(more faults than shown)";
+    return text;
+}
+
+// Reads the fault memory and shows it, or the loss of the session.
+void readAndShowFaults(Context& ctx, const char* heading) {
+    Kw1281Session& session = ctx.app.session20v.session;
+    FaultMemory memory;
+    if (!readFaultMemory(ctx.line, session, memory)) {
+        inform(ctx, kLinkLost, kFaultsCaption);
+        return;
+    }
+    std::string text = heading;
+    text += faultMemoryText(memory, session.received.title());
+    inform(ctx, text.c_str(), kFaultsCaption);
+}
+
+void readFaults(Context& ctx) {
+    if (sessionReady(ctx, kFaultsCaption)) readAndShowFaults(ctx, "");
+}
+
+void clearFaults(Context& ctx) {
+    if (!sessionReady(ctx, kFaultsCaption) || !confirmCommand(ctx, kClearQuestion)) return;
+    // The question may have stood open while the link went.
+    if (!sessionReady(ctx, kFaultsCaption)) return;
+    if (!clearFaultMemory(ctx.line, ctx.app.session20v.session)) {
+        inform(ctx, kLinkLost, kFaultsCaption);
+        return;
+    }
+    readAndShowFaults(ctx, "After clearing:\n");
+}
+
+// One box per actuator while it runs, the ticks keeping the session; OK asks for the next, Cancel stops.
+void runOutputTests(Context& ctx) {
+    if (!sessionReady(ctx, kOutputTestsCaption)) return;
+    Session20v& s = ctx.app.session20v;
+    for (bool first = true;; first = false) {
+        const OutputTestAnswer answer = nextOutputTest(ctx.line, ctx.app.portTimeouts, s.session);
+        switch (answer.step) {
+            case OutputTestStep::Lost:
+                inform(ctx, kLinkLost, kOutputTestsCaption);
+                return;
+            case OutputTestStep::Unsupported:
+                // Refused later in the sequence, the tests are at their end as far as the user can go.
+                inform(ctx, first ? kNoOutputTests : kOutputTestsEnded, kOutputTestsCaption);
+                return;
+            case OutputTestStep::Ended:
+                inform(ctx, kOutputTestsEnded, kOutputTestsCaption);
+                return;
+            case OutputTestStep::Started:
+                break;
+        }
+        char text[120];
+        std::snprintf(text, sizeof text, "Actuator %05u is being tested.\nOK for the next, Cancel to stop.",
+                      unsigned(answer.id));
+        s.outputTestRunning = true;
+        const BoxAnswer choice = ctx.window.messageBox(BoxOwner::MainWindow, text, kOutputTestsCaption,
+                                                       BoxButtons::OkCancel, BoxIcon::Information);
+        s.outputTestRunning = false;
+        if (choice != BoxAnswer::Ok || !sessionReady(ctx, kOutputTestsCaption)) return;
+    }
+}
+
+// Adds group `group` to the groups read, or takes it out; its menu item's check mark follows.
+void toggleGroup(Context& ctx, int commandId) {
+    Session20v& s = ctx.app.session20v;
+    const auto group = std::uint8_t(commandId - IDM_GROUP_20V_FIRST + 1);
+    auto* const end = s.groups.begin() + s.groupCount;
+    auto* const found = std::find(s.groups.begin(), end, group);
+    if (found != end) {
+        std::copy(found + 1, end, found);
+        --s.groupCount;
+        ctx.window.checkMenuItem(commandId, false);
+        return;
+    }
+    if (s.groupCount == s.groups.size()) {
+        inform(ctx, kTooManyGroups, "20V groups");
+        return;
+    }
+    s.groups[s.groupCount++] = group;
+    ctx.window.checkMenuItem(commandId, true);
+}
+
+}  // namespace
+
+bool runSession20vCommand(Context& ctx, int id) {
+    if (!ctx.app.workshop) return false;
+    if (id == IDM_FAULTS_20V) {
+        readFaults(ctx);
+    } else if (id == IDM_CLEAR_FAULTS_20V) {
+        clearFaults(ctx);
+    } else if (id == IDM_OUTPUT_TESTS_20V) {
+        runOutputTests(ctx);
+    } else if (id >= IDM_GROUP_20V_FIRST && id <= IDM_GROUP_20V_LAST) {
+        toggleGroup(ctx, id);
+    } else {
+        return false;
+    }
+    return true;
+}

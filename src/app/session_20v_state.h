@@ -1,0 +1,29 @@
+// What workshop mode keeps of a 20V Turbo session: the session itself, the measuring groups the user chose
+// and their last readings, the list they are shown in, and the 20V log.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "display/value_list.h"
+#include "ecu20v/group_reading.h"
+#include "ecu20v/kw1281_session.h"
+#include "log/data_log_20v.h"
+
+constexpr std::size_t kMaxChosenGroups = kValueListColumns;
+
+struct Session20v {
+    Kw1281Session session;
+    // The groups each tick reads, in order; 1, 2 and 3 until the user chooses others.
+    std::array<std::uint8_t, kMaxChosenGroups> groups{1, 2, 3, 0};
+    std::size_t groupCount = 3;
+    std::array<GroupReading, kMaxChosenGroups> readings{};
+    std::size_t readingCount = 0;
+    ValueList list;
+    // While an output test's box is open the ticks only keep the session: the actuator runs meanwhile.
+    bool outputTestRunning = false;
+    // The window has said that the link is lost.
+    bool lossShown = false;
+    DataLog20v log;
+};

@@ -1,0 +1,73 @@
+#include "ecu20v/fault_memory.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct FaultKind {
+    std::uint8_t kind;
+    const char* text;
+};
+
+constexpr FaultKind kFaultKinds[] = {
+    {0x01, "short to plus"},
+    {0x02, "short to ground"},
+    {0x03, "no signal"},
+    {0x05, "open circuit"},
+    {0x06, "signal too high"},
+    {0x07, "signal too low"},
+    {0x1B, "implausible signal"},
+    {0x1E, "open or short to plus"},
+    {0x1F, "open or short to ground"},
+    {0x24, "open circuit"},
+    {0x25, "faulty"},
+};
+
+constexpr std::uint8_t kNoFaults[] = {0xFF, 0xFF, 0x88};
+
+// Acknowledges fault blocks and takes the next answer while fault blocks come, adding each to `memory`
+// when given. False when the session was lost.
+bool takeFaultBlocks(SerialLine& line, Kw1281Session& session, FaultMemory* memory) {
+    for (std::size_t block = 0; session.received.title() == kFaultBlockTitle; ++block) {
+        if (memory != nullptr) addFaultTriples(session.received.data(), *memory);
+        if (block == kMaxFaultBlocks) {
+            if (memory != nullptr) memory->cut = true;
+            return true;
+        }
+        if (!acknowledge(line, session)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void addFaultTriples(std::span<const std::uint8_t> data, FaultMemory& memory) {
+    for (std::size_t at = 0; at + 3 <= data.size(); at += 3) {
+        const std::span<const std::uint8_t> triple = data.subspan(at, 3);
+        if (std::equal(triple.begin(), triple.end(), std::begin(kNoFaults))) continue;
+        if (memory.count == memory.faults.size()) {
+            memory.cut = true;
+            return;
+        }
+        memory.faults[memory.count++] = {std::uint16_t(triple[0] * 256 + triple[1]), triple[2]};
+    }
+}
+
+const char* faultKindText(std::uint8_t kind) {
+    for (const FaultKind& row : kFaultKinds) {
+        if (row.kind == kind) return row.text;
+    }
+    return nullptr;
+}
+
+bool readFaultMemory(SerialLine& line, Kw1281Session& session, FaultMemory& memory) {
+    memory = FaultMemory{};
+    if (!exchangeBlock(line, session, kReadFaultsTitle)) return false;
+    memory.unanswered = session.received.title() != kFaultBlockTitle;
+    return takeFaultBlocks(line, session, &memory);
+}
+
+bool clearFaultMemory(SerialLine& line, Kw1281Session& session) {
+    return exchangeBlock(line, session, kClearFaultsTitle) && takeFaultBlocks(line, session, nullptr);
+}

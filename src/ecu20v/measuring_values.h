@@ -1,0 +1,37 @@
+// Measuring values of a group block (title E7): triples of a type byte and two data bytes a and b. The type
+// names the unit and the formula that turns a and b into the value; one table holds them all, read by the
+// program to show and log a group and by the simulator to encode its scenario.
+#pragma once
+
+#include <cstdint>
+
+struct MeasuringTriple {
+    std::uint8_t type = 0;
+    std::uint8_t a = 0;
+    std::uint8_t b = 0;
+};
+
+struct MeasuringFormula {
+    std::uint8_t type;
+    // The unit as shown and logged; empty for a plain number.
+    const char* unit;
+    double (*decode)(int a, int b);
+};
+
+// The formula of `type`, or nullptr for a type the table lacks: such a value is shown as its raw bytes,
+// never guessed. Types whose value is no number (a warm/cold flag, bit masks, characters, text indices) are
+// not in the table either.
+const MeasuringFormula* findMeasuringFormula(std::uint8_t type);
+
+struct MeasuringValue {
+    // False for a type the table lacks; value and unit then mean nothing.
+    bool known = false;
+    double value = 0;
+    const char* unit = "";
+};
+
+MeasuringValue decodeMeasuringValue(const MeasuringTriple& triple);
+
+// The step between neighbouring values of `formula` with the scale byte `a`: the change one unit of b
+// makes (every formula of the table is linear in b). A decoded value is exact to within this step.
+double measuringResolution(const MeasuringFormula& formula, std::uint8_t a);

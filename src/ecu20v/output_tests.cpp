@@ -1,0 +1,19 @@
+#include "ecu20v/output_tests.h"
+
+namespace {
+constexpr std::uint8_t kNextOutputTest[] = {0x00};
+}
+
+OutputTestAnswer nextOutputTest(SerialLine& line, PortTimeouts& timeouts, Kw1281Session& session) {
+    const BlockAnswer answer = exchangeBlockOrSilence(line, timeouts, session, kOutputTestTitle,
+                                                      kNextOutputTest, kOutputTestSilenceMs);
+    if (answer == BlockAnswer::Lost) return {OutputTestStep::Lost};
+    if (answer == BlockAnswer::Silent) return {OutputTestStep::Unsupported};
+    const EcuBlock& block = session.received;
+    if (block.title() == kAcknowledgeTitle) return {OutputTestStep::Ended};
+    if (block.title() != kOutputTestAnswerTitle || block.data().size() < 2)
+        return {OutputTestStep::Unsupported};
+    const auto id = std::uint16_t(block.data()[0] * 256 + block.data()[1]);
+    if (id == kOutputTestsEndId) return {OutputTestStep::Ended};
+    return {OutputTestStep::Started, id};
+}

@@ -1,0 +1,32 @@
+// The 20V session's CSV log "engine details 20v.csv", written beside the 16V log while logging is on: the
+// ECU's identification on the first line, then a header naming each value by group, position and unit,
+// then one line per tick, each written through to the file. A header line comes again where the groups
+// read change. The texts are the caller's; this file only keeps the file and the order of its lines.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+inline constexpr const char* kLogFileName20v = "engine details 20v.csv";
+
+struct DataLog20v {
+    DataLog20v() = default;
+    DataLog20v(const DataLog20v&) = delete;
+    DataLog20v& operator=(const DataLog20v&) = delete;
+    ~DataLog20v();
+
+    std::FILE* file = nullptr;
+    // The last header written, to tell when the columns change.
+    std::string header;
+    // The file could not be opened: no further try until the log is closed.
+    bool openFailed = false;
+};
+
+// Appends one line, opening the file (emptied) with the identification and the header first when it is
+// not open, and writing the header again when it differs from the last. Line ends are CR LF, as in the
+// 16V log. Returns false when the file could not be opened (once; later calls then do nothing).
+bool writeLog20vLine(DataLog20v& log, const std::string& identification, const std::string& header,
+                     const std::string& line);
+
+// Closes the file; the next line opens it afresh.
+void closeLog20v(DataLog20v& log);

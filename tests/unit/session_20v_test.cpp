@@ -1,0 +1,269 @@
+// Workshop mode's 20V Turbo session through the window's commands and ticks, against a KW1281 peer on the
+// virtual clock, with the ticks that run while a box is open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/command_dispatch.h"
+#include "app/main_window.h"
+#include "app/poll_tick.h"
+#include "fakes/kw1281_peer.h"
+#include "fakes/test_context.h"
+#include "log/data_log_20v.h"
+#include "res/resource_ids.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint64_t kTickMs = 500;
+
+// A window whose boxes stay open for three ticks of the poll timer, as a user reads them.
+class TickingWindow : public FakeWindowServices {
+  public:
+    std::function<void()> underBox;
+    BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
+                         BoxIcon icon) override {
+        if (underBox) underBox();
+        return FakeWindowServices::messageBox(owner, text, caption, buttons, icon);
+    }
+};
+
+class Session20vTest : public ::testing::Test, protected BasicTestContext<ScriptedSerialLine, TickingWindow> {
+  protected:
+    Kw1281Peer ecu{line};
+
+    void SetUp() override {
+        app.workshop = true;
+        std::string unused;
+        ASSERT_TRUE(line.open("/dev/ttyUSB0", unused));
+        line.nowMs = 100000;
+        window.underBox = [this] { ticks(3); };
+    }
+    // `count` ticks of the poll timer, kTickMs apart from their starts.
+    void ticks(int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t startMs = line.nowMs;
+            pollTick(ctx);
+            if (line.nowMs < startMs + kTickMs) line.sleepMs(std::uint32_t(startMs + kTickMs - line.nowMs));
+        }
+    }
+    void linkUp() {
+        runCommand(ctx, IDM_ENGINE_20V_TURBO);
+        ASSERT_EQ(app.session20v.session.state, SessionState::Open);
+    }
+    const RecordedBox& lastBox() const { return window.boxes.back(); }
+    static std::string cell(const ValueList& list, std::size_t column, std::size_t row) {
+        return list.cells[column * kValueListRows + row].data();
+    }
+};
+
+TEST_F(Session20vTest, LinkUpShowsTheIdentificationAndTheTicksUnderItsBoxesKeepTheSession) {
+    linkUp();
+    ASSERT_EQ(window.boxes.size(), 4u);
+    EXPECT_EQ(window.boxes[2].text, "Engine ID code: 55 01 8a 00 00 00");
+    EXPECT_EQ(lastBox().caption, "ECU identification");
+    EXPECT_EQ(lastBox().text, "0280 20V TURBO");
+    // The identification's acknowledges, then group reads from the first box on.
+    const Bytes titles = ecu.titles();
+    EXPECT_EQ(titles[0], 0x09);
+    EXPECT_EQ(titles[1], 0x09);
+    EXPECT_EQ(titles[2], 0x29);
+    EXPECT_LE(ecu.longestGapMs(), 800u);
+    EXPECT_EQ(app.session20v.session.counterMismatches, 0u);
+}
+
+TEST_F(Session20vTest, GroupsGoOnTheGaugesTheirTypeNamesAndAllInTheList) {
+    window.underBox = nullptr;
+    linkUp();
+    ticks(2);
+    const LiveValues& live = app.liveValues;
+    EXPECT_FLOAT_EQ(live.revs, 6000.0f);        // 01: 0.2 * 200 * 150
+    EXPECT_NEAR(live.volts, 12.16f, 1e-4);      // 06: 0.001 * 95 * 128
+    EXPECT_NEAR(live.injectorMs, 50.0f, 1e-4);  // 0F: 0.01 * 100 * 50
+    EXPECT_NEAR(live.advance, 20.0f, 1e-4);     // 04: (107 - 127) * 100 * -0.01
+    EXPECT_NEAR(live.throttle, 5.0f, 1e-4);     // 03: 0.002 * 250 * 10
+    EXPECT_NEAR(live.pressure, 250.0f, 1e-3);   // 12: 0.04 * 250 * 25
+    EXPECT_FLOAT_EQ(live.waterTemp, 0.0f) << "a temperature does not say which one";
+
+    const ValueList& list = app.session20v.list;
+    EXPECT_TRUE(list.shown);
+    EXPECT_EQ(list.columns, 3u);
+    EXPECT_EQ(cell(list, 0, 0), "1.1 6000 /min");
+    EXPECT_EQ(cell(list, 0, 1), "1.2 80 deg C");
+    EXPECT_EQ(cell(list, 0, 3), "1.4 raw 99 01 02");
+    EXPECT_EQ(cell(list, 1, 0), "2.1 12.16 V");
+    EXPECT_EQ(cell(list, 2, 0), "3: refused (0A)");
+    EXPECT_EQ(cell(list, 2, 1), "");
+    // The list stands where the lamps stood, in every paint.
+    RecordingCanvas paint;
+    onPaint(ctx, paint);
+    const std::vector<CanvasCall> texts = paint.callsOf(CanvasOp::TextOut);
+    const auto first = std::find_if(texts.begin(), texts.end(), [](const CanvasCall& call) {
+        return call.textView() == "1.1 6000 /min";
+    });
+    ASSERT_NE(first, texts.end());
+    EXPECT_EQ(first->args[0], 21) << "where the first lamp's text stands";
+    EXPECT_EQ(first->args[1], 451);
+}
+
+TEST_F(Session20vTest, TheLogNamesEachValueByGroupPositionAndUnitAndTakesALinePerTick) {
+    window.underBox = nullptr;
+    std::string pattern = (std::filesystem::temp_directory_path() / "session20v.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(pattern);
+    linkUp();
+    runCommand(ctx, IDM_LOGGING_ON);
+    ticks(2);
+    std::ifstream file(kLogFileName20v, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    runCommand(ctx, IDM_LOGGING_OFF);
+    closeAllStreams(app.dataLog);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(pattern);
+
+    const std::string header =
+        "group 1.1 (/min), group 1.2 (deg C), group 1.3 (deg BTDC), group 1.4 (raw), "
+        "group 2.1 (V), group 2.2 (ms), group 2.3 (deg), group 2.4 (mbar), "
+        "group 3.1 (raw), group 3.2 (raw), group 3.3 (raw), group 3.4 (raw)";
+    // Each value with the decimals its resolution needs.
+    const std::string line = "6000, 80, 20, raw 99 01 02, 12.16, 50, 5.0, 250, refused (0A), , , ";
+    EXPECT_EQ(text,
+              "identification, \"0280 20V TURBO\"\r\n" + header + "\r\n" + line + "\r\n" + line + "\r\n");
+}
+
+TEST_F(Session20vTest, FaultMemoryIsReadClearedAndReadAgain) {
+    linkUp();
+    runCommand(ctx, IDM_FAULTS_20V);
+    EXPECT_EQ(lastBox().caption, "20V fault memory");
+    EXPECT_EQ(lastBox().text, "00513 short to ground\n18000 open circuit, intermittent");
+    window.boxAnswers = {BoxAnswer::Yes};
+    runCommand(ctx, IDM_CLEAR_FAULTS_20V);
+    EXPECT_EQ(window.boxes[window.boxes.size() - 2].caption, "Think twice :)");
+    EXPECT_EQ(lastBox().text, "After clearing:\nNo faults stored");
+    const Bytes titles = ecu.titles();
+    EXPECT_NE(std::find(titles.begin(), titles.end(), 0x05), titles.end());
+    EXPECT_LE(ecu.longestGapMs(), 800u);
+    EXPECT_EQ(app.session20v.session.state, SessionState::Open);
+}
+
+TEST_F(Session20vTest, ClearingAnsweredNoSendsNothing) {
+    linkUp();
+    window.boxAnswers = {BoxAnswer::No};
+    runCommand(ctx, IDM_CLEAR_FAULTS_20V);
+    const Bytes titles = ecu.titles();
+    EXPECT_EQ(std::find(titles.begin(), titles.end(), 0x05), titles.end());
+    EXPECT_EQ(ecu.faults.size(), 6u);
+}
+
+TEST_F(Session20vTest, OutputTestsStepToTheEndWithOnlyAcknowledgesWhileEachRuns) {
+    linkUp();
+    const std::size_t before = ecu.programBlocks.size();
+    runCommand(ctx, IDM_OUTPUT_TESTS_20V);
+    ASSERT_GE(window.boxes.size(), 3u);
+    EXPECT_EQ(window.boxes[window.boxes.size() - 3].text,
+              "Actuator 01125 is being tested.\nOK for the next, Cancel to stop.");
+    EXPECT_EQ(window.boxes[window.boxes.size() - 3].buttons, BoxButtons::OkCancel);
+    EXPECT_EQ(window.boxes[window.boxes.size() - 2].text,
+              "Actuator 01126 is being tested.\nOK for the next, Cancel to stop.");
+    EXPECT_EQ(lastBox().text, "The output tests are at their end.");
+    Bytes titles = ecu.titles();
+    titles.erase(titles.begin(), titles.begin() + long(before));
+    // Between the requests only acknowledges: no group is read while an actuator runs.
+    const auto firstRequest = std::find(titles.begin(), titles.end(), 0x04);
+    const auto lastRequest = std::find(titles.rbegin(), titles.rend(), 0x04).base() - 1;
+    EXPECT_TRUE(
+        std::all_of(firstRequest, lastRequest, [](std::uint8_t t) { return t == 0x04 || t == 0x09; }));
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), 0x04), 3);
+    EXPECT_LE(ecu.longestGapMs(), 800u);
+}
+
+TEST_F(Session20vTest, OutputTestsStopAtCancel) {
+    linkUp();
+    window.boxAnswers = {BoxAnswer::Cancel};
+    runCommand(ctx, IDM_OUTPUT_TESTS_20V);
+    EXPECT_EQ(lastBox().text, "Actuator 01125 is being tested.\nOK for the next, Cancel to stop.");
+    const Bytes titles = ecu.titles();
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), 0x04), 1);
+}
+
+TEST_F(Session20vTest, ALostSessionIsSaidWithinThreeSecondsTheGaugesHoldAndItLinksUpAgain) {
+    window.underBox = nullptr;
+    linkUp();
+    ticks(1);
+    const float revs = app.liveValues.revs;
+    ecu.silent = true;
+    const std::uint64_t silentMs = line.nowMs;
+    while (window.titles.back().find("lost") == std::string::npos && line.nowMs < silentMs + 10000) ticks(1);
+    EXPECT_EQ(window.titles.back(), "Tarvik EMU Monitor V0.3 - 20V Turbo - the 20V link is lost");
+    EXPECT_LE(line.nowMs - silentMs, 3000u);
+    EXPECT_FLOAT_EQ(app.liveValues.revs, revs);
+    runCommand(ctx, IDM_FAULTS_20V);
+    EXPECT_EQ(lastBox().text, "The 20V link is lost.");
+
+    ecu.dropSession();
+    const std::uint64_t lostMs = app.session20v.session.lastByteMs;
+    linkUp();
+    EXPECT_EQ(ecu.addressBytes, 2);
+    const auto address = std::find_if(
+        line.transcript.rbegin(), line.transcript.rend(),
+        [](const LineByte& b) { return b.direction == LineDirection::ToEcu && b.baudRate == 5; });
+    ASSERT_NE(address, line.transcript.rend());
+    EXPECT_GE(address->atMs - lostMs, kNewAddressIdleMs);
+    ticks(1);
+    EXPECT_EQ(app.session20v.session.state, SessionState::Open);
+}
+
+TEST_F(Session20vTest, AnotherEngineOrExitSendsTheEndBlockFirst) {
+    window.underBox = nullptr;
+    linkUp();
+    runCommand(ctx, IDM_ENGINE_20V_NA);
+    EXPECT_EQ(ecu.titles().back(), kEndSessionTitle);
+    EXPECT_FALSE(app.session20v.list.shown);
+    const std::size_t blocks = ecu.programBlocks.size();
+    ticks(2);
+    EXPECT_EQ(ecu.programBlocks.size(), blocks) << "no 20V block once another engine is chosen";
+
+    linkUp();
+    onDestroy(ctx);
+    EXPECT_EQ(ecu.titles().back(), kEndSessionTitle);
+}
+
+TEST_F(Session20vTest, GroupsAreChosenUpToFour) {
+    window.underBox = nullptr;
+    linkUp();
+    runCommand(ctx, IDM_GROUP_20V_FIRST + 2);  // group 3 out
+    runCommand(ctx, IDM_GROUP_20V_FIRST + 4);  // group 5 in
+    runCommand(ctx, IDM_GROUP_20V_FIRST + 5);  // group 6 in
+    runCommand(ctx, IDM_GROUP_20V_FIRST + 6);  // a fifth: refused
+    EXPECT_EQ(lastBox().text, "At most four groups are read at a time: take one out first.");
+    const Session20v& s = app.session20v;
+    EXPECT_EQ(Bytes(s.groups.begin(), s.groups.begin() + long(s.groupCount)), (Bytes{1, 2, 5, 6}));
+    EXPECT_EQ(window.menuChecks.back(), (std::pair<int, bool>{IDM_GROUP_20V_FIRST + 5, true}));
+    const std::size_t before = ecu.programBlocks.size();
+    ticks(1);
+    std::vector<Bytes> reads;
+    for (std::size_t i = before; i < ecu.programBlocks.size(); ++i)
+        reads.push_back(ecu.programBlocks[i].bytes);
+    ASSERT_EQ(reads.size(), 4u);
+    EXPECT_EQ(reads[2][3], 5);
+    EXPECT_EQ(reads[3][3], 6);
+}
+
+TEST_F(Session20vTest, WithoutWorkshopModeTheCommandsDoNothing) {
+    app.workshop = false;
+    runCommand(ctx, IDM_FAULTS_20V);
+    runCommand(ctx, IDM_GROUP_20V_FIRST);
+    EXPECT_TRUE(window.boxes.empty());
+    EXPECT_TRUE(window.menuChecks.empty());
+}
+
+}  // namespace
