@@ -56,6 +56,16 @@ std::vector<std::uint8_t> EcuSimulator::received() const {
     return bytes;
 }
 
+std::vector<LineByte> EcuSimulator::lineBytes() const {
+    std::vector<LineByte> bytes;
+    for (const QStringList& fields : lines()) {
+        if (fields[1] == "rx" || fields[1] == "tx") {
+            bytes.push_back({fields[1] == "tx", std::uint8_t(fields[2].toUInt(nullptr, 16))});
+        }
+    }
+    return bytes;
+}
+
 QStringList EcuSimulator::notes() const {
     QStringList found;
     for (const QStringList& fields : lines()) {

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// One byte on the line as the transcript records it.
+struct LineByte {
+    bool fromEcu;  // tx: the ECU sent it; rx: the program did
+    std::uint8_t value;
+};
+
 class EcuSimulator {
   public:
     // Starts ecu-sim with `options` and waits until it reports ready; see ready().
@@ -23,6 +29,8 @@ class EcuSimulator {
     std::string link() const;
     // The bytes the program sent, in order, as the transcript's complete rx lines record them.
     std::vector<std::uint8_t> received() const;
+    // Every byte either side sent, in order, as the transcript's complete rx and tx lines record them.
+    std::vector<LineByte> lineBytes() const;
     // What a 20V ECU checked and decided, in order, as the transcript's complete note lines record it.
     QStringList notes() const;
 

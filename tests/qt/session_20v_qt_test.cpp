@@ -1,16 +1,24 @@
 // Workshop mode's 20V Turbo session in the native program against ecu-sim playing a KW1281 ECU that keeps
 // the line's time windows, checks the program's counters and drops a session that hears no block for 1100 ms:
 // the identification, the groups on the gauges and in the 20V log, the fault memory read and cleared, the
-// output tests, the end block at Exit, and a dropped session said and linked up again.
+// output tests, the end block at Exit, and a dropped session said and linked up again. What the gauges, the
+// value list and the log show is held against the group blocks the ECU put on the line, value by value to
+// within its formula's resolution.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "box_watcher.h"
+#include "ecu20v/group_reading.h"
 #include "ecu_simulator.h"
+#include "line_blocks.h"
 #include "log/data_log_20v.h"
 #include "program_session.h"
 #include "res/resource_ids.h"
@@ -41,6 +49,175 @@ void start(TestProgram& test) {
 
 QStringList problems(const QStringList& notes) {
     return notes.filter(QRegularExpression("link dropped|expected counter|no block|not taken"));
+}
+
+// Where the simulator's groups 1 to 4 hold the first value of each kind that a gauge shows.
+struct GaugeSource {
+    const char* gauge;
+    float LiveValues::*shows;
+    int group;
+    std::size_t position;
+};
+
+const GaugeSource kGaugeSources[] = {
+    {"revs", &LiveValues::revs, 1, 1},
+    {"advance", &LiveValues::advance, 1, 4},
+    {"injection", &LiveValues::injectorMs, 2, 3},
+    {"throttle", &LiveValues::throttle, 3, 3},
+    {"volts", &LiveValues::volts, 4, 2},
+};
+
+QString tripleText(const MeasuringTriple& triple) {
+    return QString::asprintf("%02X %02X %02X", unsigned(triple.type), unsigned(triple.a), unsigned(triple.b));
+}
+
+// The unit a value of `triple` is shown and logged with; "raw" for a type without a formula.
+QString expectedUnit(const MeasuringTriple& triple) {
+    const MeasuringFormula* formula = findMeasuringFormula(triple.type);
+    return formula != nullptr ? QString(formula->unit) : QString("raw");
+}
+
+// Empty when `shown` is the value of `triple` to within its formula's resolution, a number with a decimal
+// point whatever the locale (or the raw bytes for a type without a formula); else what differs.
+QString valueMismatch(const MeasuringTriple& triple, double shown, const QString& shownText) {
+    const MeasuringFormula* formula = findMeasuringFormula(triple.type);
+    if (formula == nullptr) {
+        return shownText == "raw " + tripleText(triple) ? QString()
+                                                        : shownText + " for " + tripleText(triple);
+    }
+    const double sent = formula->decode(triple.a, triple.b);
+    const double resolution = measuringResolution(*formula, triple.a);
+    if (std::isfinite(shown) && std::fabs(shown - sent) <= resolution) return {};
+    return QString("%1 for %2, which is %3 to within %4")
+        .arg(shownText, tripleText(triple))
+        .arg(sent)
+        .arg(resolution);
+}
+
+QString textMismatch(const MeasuringTriple& triple, const QString& text) {
+    bool isNumber = false;
+    const double shown = text.toDouble(&isNumber);  // the C locale's point, whatever the process's locale
+    return valueMismatch(triple, isNumber ? shown : NAN, text);
+}
+
+// One tick's line of the 20V log under the header before it.
+struct LoggedTick {
+    // Per column: its group, its position and its unit.
+    std::vector<std::tuple<int, std::size_t, QString>> columns;
+    QStringList values;
+};
+
+std::vector<LoggedTick> loggedTicks(const QList<QByteArray>& lines) {
+    static const QRegularExpression columnName(R"(^group (\d+)\.(\d+) \((.*)\)$)");
+    std::vector<LoggedTick> ticks;
+    LoggedTick current;
+    for (const QByteArray& raw : lines.mid(1)) {
+        const QString line = QString::fromUtf8(raw).chopped(raw.endsWith('\r') ? 1 : 0);
+        if (line.isEmpty()) continue;
+        const QStringList fields = line.split(", ");
+        if (line.startsWith("group ")) {
+            current.columns.clear();
+            for (const QString& field : fields) {
+                const QRegularExpressionMatch name = columnName.match(field);
+                current.columns.emplace_back(name.captured(1).toInt(), name.captured(2).toUInt(),
+                                             name.captured(3));
+            }
+            continue;
+        }
+        current.values = fields;
+        ticks.push_back(current);
+    }
+    return ticks;
+}
+
+// Empty when the log's ticks hold the ECU's group answers, each in order and each value to within its
+// formula's resolution with its unit; else the first difference.
+QString logAgainstLine(const std::vector<LoggedTick>& ticks, const std::vector<GroupAnswer>& answers) {
+    std::size_t next = 0;
+    for (std::size_t t = 0; t < ticks.size(); ++t) {
+        const LoggedTick& tick = ticks[t];
+        const QString where = QString("log line %1: ").arg(t + 1);
+        if (std::size_t(tick.values.size()) != tick.columns.size() || tick.columns.empty()) {
+            return where + "not one value per column";
+        }
+        const GroupAnswer* answer = nullptr;
+        for (std::size_t column = 0; column < tick.columns.size(); ++column) {
+            const auto& [group, position, unit] = tick.columns[column];
+            const std::size_t index = column % kMaxGroupValues;
+            if (index == 0) {
+                if (next == answers.size()) return where + "more groups logged than the ECU sent";
+                answer = &answers[next++];
+            }
+            const QString what = where + QString("group %1.%2 ").arg(group).arg(position);
+            if (answer->group != group || position != index + 1) {
+                return what + QString("in the place of group %1.%2").arg(answer->group).arg(index + 1);
+            }
+            if (answer->title != kGroupBlockTitle) return what + "logged from an answer of another title";
+            const QString& text = tick.values[qsizetype(column)];
+            if (index >= answer->values.size()) {
+                if (!text.isEmpty()) return what + text + " where the ECU sent no value";
+                continue;
+            }
+            const MeasuringTriple& triple = answer->values[index];
+            if (unit != expectedUnit(triple)) {
+                return what + "in " + unit + " instead of " + expectedUnit(triple);
+            }
+            const QString mismatch = textMismatch(triple, text);
+            if (!mismatch.isEmpty()) return what + mismatch;
+        }
+    }
+    if (next != answers.size()) {
+        return QString("%1 group answers on the line, %2 logged").arg(answers.size()).arg(next);
+    }
+    return {};
+}
+
+// Empty when the gauges and the value list show the last tick's group answers, each value to within its
+// formula's resolution; else what differs.
+QString shownAgainstLine(const AppState& app, const std::vector<GroupAnswer>& answers) {
+    const Session20v& session = app.session20v;
+    if (answers.size() < session.groupCount) return "fewer group answers on the line than a tick reads";
+    const std::vector<GroupAnswer> tick(answers.end() - long(session.groupCount), answers.end());
+    QString found;
+    for (std::size_t column = 0; column < tick.size(); ++column) {
+        const GroupAnswer& answer = tick[column];
+        if (answer.group != session.groups[column] || answer.title != kGroupBlockTitle) {
+            return QString("the last tick's answer %1 is group %2 with title %3")
+                .arg(column + 1)
+                .arg(answer.group)
+                .arg(answer.title, 2, 16);
+        }
+        for (std::size_t row = 0; row < answer.values.size() && row < kValueListRows; ++row) {
+            const MeasuringTriple& triple = answer.values[row];
+            const QString cell = QString::fromUtf8(session.list.cells[column * kValueListRows + row].data());
+            const QString prefix = QString("%1.%2 ").arg(answer.group).arg(row + 1);
+            // A number with its unit after a space, or the raw bytes.
+            const QString shown = cell.mid(prefix.size());
+            const bool known = findMeasuringFormula(triple.type) != nullptr;
+            QString mismatch = textMismatch(triple, known ? shown.section(' ', 0, 0) : shown);
+            if (known && shown.section(' ', 1) != expectedUnit(triple)) {
+                mismatch += "not in " + expectedUnit(triple);
+            }
+            if (!cell.startsWith(prefix)) mismatch += "not headed " + prefix;
+            if (!mismatch.isEmpty()) found += "list cell \"" + cell + "\": " + mismatch + "; ";
+        }
+    }
+    for (const GaugeSource& source : kGaugeSources) {
+        const auto answer = std::find_if(tick.begin(), tick.end(),
+                                         [&](const GroupAnswer& a) { return a.group == source.group; });
+        if (answer == tick.end() || answer->values.size() < source.position) {
+            found += QString("no group %1.%2 read for the %3 gauge; ")
+                         .arg(source.group)
+                         .arg(source.position)
+                         .arg(source.gauge);
+            continue;
+        }
+        const double shown = app.liveValues.*source.shows;
+        const QString mismatch =
+            valueMismatch(answer->values[source.position - 1], shown, QString::number(shown));
+        if (!mismatch.isEmpty()) found += QString(source.gauge) + " gauge " + mismatch + "; ";
+    }
+    return found;
 }
 
 }  // namespace
@@ -83,6 +260,10 @@ class Session20vQtTest : public QObject {
         chooseMenuItem(test.program, "&Logging", "20V group &4");
         QTRY_VERIFY_WITH_TIMEOUT(test.program.state().liveValues.volts > 10, 3000);
         QCOMPARE(int(session.readingCount), 4);
+        // No tick runs until the next wait: the transcript holds every byte the program has read.
+        const QString shownMismatch =
+            shownAgainstLine(test.program.state(), groupAnswers(lineBlocks(sim.lineBytes())));
+        QVERIFY2(shownMismatch.isEmpty(), qPrintable(shownMismatch));
 
         const std::size_t before = boxes.seen().size();
         test.program.command(IDM_FAULTS_20V);
@@ -101,7 +282,8 @@ class Session20vQtTest : public QObject {
         QCOMPARE(problems(sim.notes()), QStringList());
 
         test.program.command(IDM_EXIT);
-        QTRY_VERIFY_WITH_TIMEOUT(!sim.notes().filter("session ended by the program's end block").isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim.notes().filter("session ended by the program's end block").isEmpty(),
+                                 3000);
 
         QFile log(kLogFileName20v);
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -109,6 +291,10 @@ class Session20vQtTest : public QObject {
         QVERIFY(lines.size() > kSessionMs / 500);
         QVERIFY2(lines[0].startsWith("identification, \"ECU-SIM 20V TURBO"), lines[0].constData());
         QVERIFY2(lines[1].startsWith("group 1.1 (/min), "), lines[1].constData());
+        const std::vector<LoggedTick> ticks = loggedTicks(lines);
+        QVERIFY(ticks.size() > kSessionMs / 500);
+        const QString logMismatch = logAgainstLine(ticks, groupAnswers(lineBlocks(sim.lineBytes())));
+        QVERIFY2(logMismatch.isEmpty(), qPrintable(logMismatch));
     }
 
     void aDroppedSessionIsSaidWithinThreeSecondsAndLinksUpAgain() {
