@@ -230,6 +230,11 @@ class Session20vQtTest : public QObject {
     QString previousDir_;
 
   private slots:
+    void initTestCase() {
+        const QString missing = localeNotInForce();
+        if (!missing.isEmpty()) QSKIP(qPrintable(missing));
+    }
+
     void init() {
         QVERIFY(workDir_.isValid());
         previousDir_ = QDir::currentPath();
