@@ -56,8 +56,8 @@ std::vector<std::uint8_t> EcuSimulator::received() const {
     return bytes;
 }
 
-std::vector<LineByte> EcuSimulator::lineBytes() const {
-    std::vector<LineByte> bytes;
+std::vector<TranscriptByte> EcuSimulator::transcriptBytes() const {
+    std::vector<TranscriptByte> bytes;
     for (const QStringList& fields : lines()) {
         if (fields[1] == "rx" || fields[1] == "tx") {
             bytes.push_back({fields[1] == "tx", std::uint8_t(fields[2].toUInt(nullptr, 16))});

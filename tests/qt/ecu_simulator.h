@@ -10,7 +10,7 @@
 #include <vector>
 
 // One byte on the line as the transcript records it.
-struct LineByte {
+struct TranscriptByte {
     bool fromEcu;  // tx: the ECU sent it; rx: the program did
     std::uint8_t value;
 };
@@ -30,7 +30,7 @@ class EcuSimulator {
     // The bytes the program sent, in order, as the transcript's complete rx lines record them.
     std::vector<std::uint8_t> received() const;
     // Every byte either side sent, in order, as the transcript's complete rx and tx lines record them.
-    std::vector<LineByte> lineBytes() const;
+    std::vector<TranscriptByte> transcriptBytes() const;
     // What a 20V ECU checked and decided, in order, as the transcript's complete note lines record it.
     QStringList notes() const;
 

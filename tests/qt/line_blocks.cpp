@@ -12,8 +12,8 @@ constexpr std::size_t kDataAt = 3;
 
 // The bytes each side sent of its own: the interface echoes each of the program's bytes at once, before
 // anything else comes back.
-std::vector<LineByte> withoutEcho(const std::vector<LineByte>& bytes) {
-    std::vector<LineByte> sent;
+std::vector<TranscriptByte> withoutEcho(const std::vector<TranscriptByte>& bytes) {
+    std::vector<TranscriptByte> sent;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         sent.push_back(bytes[i]);
         const bool echo = !bytes[i].fromEcu && i + 1 < bytes.size() && bytes[i + 1].fromEcu &&
@@ -24,7 +24,7 @@ std::vector<LineByte> withoutEcho(const std::vector<LineByte>& bytes) {
 }
 
 // The block starting at `start`, or an empty one when none does.
-LineBlock blockAt(const std::vector<LineByte>& sent, std::size_t start) {
+LineBlock blockAt(const std::vector<TranscriptByte>& sent, std::size_t start) {
     const bool fromEcu = sent[start].fromEcu;
     const std::size_t length = sent[start].value;
     LineBlock block{fromEcu, {}};
@@ -46,8 +46,8 @@ LineBlock blockAt(const std::vector<LineByte>& sent, std::size_t start) {
 
 }  // namespace
 
-std::vector<LineBlock> lineBlocks(const std::vector<LineByte>& bytes) {
-    const std::vector<LineByte> sent = withoutEcho(bytes);
+std::vector<LineBlock> lineBlocks(const std::vector<TranscriptByte>& bytes) {
+    const std::vector<TranscriptByte> sent = withoutEcho(bytes);
     std::vector<LineBlock> blocks;
     for (std::size_t start = 0; start < sent.size();) {
         LineBlock block = blockAt(sent, start);

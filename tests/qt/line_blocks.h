@@ -16,7 +16,7 @@ struct LineBlock {
 
 // The blocks in `bytes`: each byte but the end byte answered by the other side's complement. The cable's
 // echo of the program's bytes is dropped; bytes outside a block (the link-up's) are skipped.
-std::vector<LineBlock> lineBlocks(const std::vector<LineByte>& bytes);
+std::vector<LineBlock> lineBlocks(const std::vector<TranscriptByte>& bytes);
 
 struct GroupAnswer {
     int group;

@@ -267,7 +267,7 @@ class Session20vQtTest : public QObject {
         QCOMPARE(int(session.readingCount), 4);
         // No tick runs until the next wait: the transcript holds every byte the program has read.
         const QString shownMismatch =
-            shownAgainstLine(test.program.state(), groupAnswers(lineBlocks(sim.lineBytes())));
+            shownAgainstLine(test.program.state(), groupAnswers(lineBlocks(sim.transcriptBytes())));
         QVERIFY2(shownMismatch.isEmpty(), qPrintable(shownMismatch));
 
         const std::size_t before = boxes.seen().size();
@@ -298,7 +298,7 @@ class Session20vQtTest : public QObject {
         QVERIFY2(lines[1].startsWith("group 1.1 (/min), "), lines[1].constData());
         const std::vector<LoggedTick> ticks = loggedTicks(lines);
         QVERIFY(ticks.size() > kSessionMs / 500);
-        const QString logMismatch = logAgainstLine(ticks, groupAnswers(lineBlocks(sim.lineBytes())));
+        const QString logMismatch = logAgainstLine(ticks, groupAnswers(lineBlocks(sim.transcriptBytes())));
         QVERIFY2(logMismatch.isEmpty(), qPrintable(logMismatch));
     }
 
