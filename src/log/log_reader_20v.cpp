@@ -74,7 +74,7 @@ struct HeaderColumn {
 std::optional<HeaderColumn> headerColumnFrom(std::string_view text) {
     const std::size_t open = text.find(" (");
     if (text.substr(0, kHeaderStart.size()) != kHeaderStart || open == std::string_view::npos ||
-        text.back() != ')')
+        open < kHeaderStart.size() || text.back() != ')')
         return std::nullopt;
     const std::string_view name = text.substr(0, open);
     const std::string_view place = name.substr(kHeaderStart.size());
@@ -200,16 +200,17 @@ Log20vReading readLog20v(std::string_view text) {
         }
         if (error && !ended && lineNumber > 1) {
             reader.reading.lastLineCut = true;  // written up to where the writing stopped
-            // A cut line may have named or widened series before it failed.
+            // A cut line may have named series before it failed.
             reader.reading.series.resize(seriesBefore);
-            for (Log20vSeries& series : reader.reading.series)
-                series.values.resize(reader.reading.fileLines.size());
         } else if (error) {
             Log20vReading failed;
             failed.error = error;
             return failed;
         }
     }
+    // Series named by a header with no line after it, or widened by a cut line, span every tick.
+    for (Log20vSeries& series : reader.reading.series)
+        series.values.resize(reader.reading.fileLines.size(), std::nanf(""));
     if (lineNumber == 0)
         reader.reading.error =
             LogError{1, 1, "identification", "the file is empty: not a 20V log of engine details"};

@@ -14,9 +14,8 @@ QColor ChartPanel::lineColour() {
     return QColor(0, 60, 200);
 }
 
-ChartPanel::ChartPanel(bool timeLabels, QWidget* parent)
+ChartPanel::ChartPanel(QWidget* parent)
     : QChartView(new QChart, parent),
-      timeLabels_(timeLabels),
       series_(new QLineSeries),
       timeAxis_(new QCategoryAxis),
       valueAxis_(new QValueAxis) {
@@ -29,7 +28,7 @@ ChartPanel::ChartPanel(bool timeLabels, QWidget* parent)
 
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    timeAxis_->setLabelsVisible(timeLabels);
+    timeAxis_->setLabelsVisible(false);
     timeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     timeAxis_->setLabelsFont(small);
     chart->addAxis(timeAxis_, Qt::AlignBottom);
@@ -64,7 +63,6 @@ void ChartPanel::setValues(const ChartScale& scale, std::vector<float> values) {
 }
 
 void ChartPanel::setTimeLabels(bool shown) {
-    timeLabels_ = shown;
     timeAxis_->setLabelsVisible(shown);
 }
 

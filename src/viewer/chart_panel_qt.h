@@ -20,11 +20,11 @@ class ChartPanel : public QChartView {
     static constexpr int kPlotLeft = 170;
     static constexpr int kPlotRightMargin = 24;
 
-    explicit ChartPanel(bool timeLabels, QWidget* parent = nullptr);
+    explicit ChartPanel(QWidget* parent = nullptr);
 
     // The value on each line of the log (NaN where a line has none) and the chart's scale.
     void setValues(const ChartScale& scale, std::vector<float> values);
-    // Whether the time axis is labelled (on the lowest chart only).
+    // Whether the time axis is labelled (on the lowest chart only); it is not at first.
     void setTimeLabels(bool shown);
     // Shows the lines from first to last; the series holds at most two points per pixel column.
     void showRange(double firstLine, double lastLine);
@@ -52,7 +52,6 @@ class ChartPanel : public QChartView {
     void alignPlotArea();
     void placeCursor();
 
-    bool timeLabels_;
     std::vector<float> values_;
     QLineSeries* series_;
     // Seconds since the log's first line, labelled on round steps.

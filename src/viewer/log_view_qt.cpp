@@ -34,7 +34,7 @@ void LogView::makeCharts(std::size_t count) {
         charts_.pop_back();
     }
     while (charts_.size() < count) {
-        auto* chart = new ChartPanel(false);
+        auto* chart = new ChartPanel;
         charts_.push_back(chart);
         // Between the readout and the lamp strip.
         layout_->insertWidget(int(charts_.size()), chart, 1);

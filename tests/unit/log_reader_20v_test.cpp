@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"LastLineCut", kIdentification + kHeader + "\r\n1000, 90, raw 99 01 02, 12.5\r\n1000, 9", 1,
                  true},
         GoodCase{"LastHeaderCut", kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (", 1, true},
+        GoodCase{"LastHeaderNamesAnotherGroup",
+                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)\r\n", 1, false},
+        GoodCase{"LastHeaderWithoutLineEnd",
+                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)", 1, false},
         GoodCase{"EmptyGroupCells", kIdentification + kHeader + "\r\n, , , \r\n", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -154,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"IdentificationUnquoted", "identification, 4A0907311\r\n", 1, 1, "quoted"},
         BadCase{"ValuesBeforeAHeader", kIdentification + "1000, 90\r\n", 2, 1, "before a header"},
         BadCase{"NotAValueName", kIdentification + "group 1.1 (/min), revs\r\n", 2, 2, "'revs'"},
+        BadCase{"NoGroupNumber", kIdentification + "group 1.1 (/min), group (/min)\r\n", 2, 2,
+                "'group (/min)'"},
         BadCase{"PositionBeyondFour", kIdentification + "group 1.5 (V)\r\n", 2, 1, "'group 1.5 (V)'"},
         BadCase{"MoreThanFourGroups", kIdentification + kSeventeenColumns + "\r\n", 2, 17, "four groups"},
         BadCase{"TooFewColumns", kIdentification + kHeader + "\r\n1000, 90\r\n", 3, 3, "2 columns"},
