@@ -205,5 +205,6 @@ std::string cursorReadout20v(const Log20vReading& log, std::size_t tick) {
         }
         readout += "  " + series.name + " " + value + (series.unit.empty() ? "" : " " + series.unit);
     }
+    if (log.series.empty()) readout += "  no value to chart: every group read was refused or of raw bytes";
     return readout + "\nidentification: " + log.identification;
 }

@@ -86,6 +86,20 @@ TEST(LogChart, A20vValuesScaleSpansItsValuesInWholeNumbers) {
     }
 }
 
+TEST(LogChart, A20vReadoutGivesEveryValueAtTheCursorOrSaysThereIsNone) {
+    Log20vReading log;
+    log.identification = "4A0907311";
+    log.fileLines = {3, 4, 6};
+    log.series = {{"group 1.1", "/min", {850, 900, 950}}, {"group 2.1", "", {std::nanf(""), 1.25f, 2}}};
+    EXPECT_EQ(cursorReadout20v(log, 0),
+              "00:00.0  (line 3 of the file)  group 1.1 850 /min  group 2.1 -\nidentification: 4A0907311");
+    EXPECT_EQ(cursorReadout20v(log, 1),
+              "00:00.5  (line 4 of the file)  group 1.1 900 /min  group 2.1 1.25\nidentification: 4A0907311");
+    EXPECT_EQ(cursorReadout20v(log, 3), "");
+    log.series.clear();
+    EXPECT_NE(cursorReadout20v(log, 2).find("no value to chart"), std::string::npos);
+}
+
 TEST(LogChart, LitSpansAreTheRunsOfLinesWithTheLampsBit) {
     std::vector<LogRecord> records(10);
     for (std::size_t line : {2u, 3u, 4u, 8u}) records[line].faults.fault1 = 0x04;  // lamp 3
