@@ -14,10 +14,8 @@ QColor ChartPanel::lineColour() {
     return QColor(0, 60, 200);
 }
 
-ChartPanel::ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent)
+ChartPanel::ChartPanel(QWidget* parent)
     : QChartView(new QChart, parent),
-      quantity_(quantity),
-      timeLabels_(timeLabels),
       series_(new QLineSeries),
       timeAxis_(new QCategoryAxis),
       valueAxis_(new QValueAxis) {
@@ -30,7 +28,7 @@ ChartPanel::ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent)
 
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    timeAxis_->setLabelsVisible(timeLabels);
+    timeAxis_->setLabelsVisible(false);
     timeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     timeAxis_->setLabelsFont(small);
     chart->addAxis(timeAxis_, Qt::AlignBottom);
@@ -54,15 +52,18 @@ ChartPanel::ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent)
     cursor_ = new QGraphicsLineItem(chart);
     cursor_->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
     cursor_->setZValue(10);
-    setRecords({});
+    setValues({"", "", 0, 1}, {});
 }
 
-void ChartPanel::setRecords(std::span<const LogRecord> records) {
-    records_ = records;
-    const ChartScale scale = chartScale(quantity_, records);
+void ChartPanel::setValues(const ChartScale& scale, std::vector<float> values) {
+    values_ = std::move(values);
     valueAxis_->setRange(scale.minValue, scale.maxValue);
     name_->setText(QString("%1\n%2").arg(scale.name, scale.units));
-    withHours_ = double(records.size()) * kSecondsPerLine >= 3600.0;
+    withHours_ = double(values_.size()) * kSecondsPerLine >= 3600.0;
+}
+
+void ChartPanel::setTimeLabels(bool shown) {
+    timeAxis_->setLabelsVisible(shown);
 }
 
 void ChartPanel::showRange(double firstLine, double lastLine) {
@@ -78,7 +79,7 @@ void ChartPanel::showRange(double firstLine, double lastLine) {
         timeAxis_->append(QString::fromStdString(tick.label), tick.seconds);
     timeAxis_->setRange(firstSeconds, lastSeconds);
     QList<QPointF> points;
-    for (const ChartPoint& point : thinnedPoints(records_, quantity_, firstLine, lastLine, columns))
+    for (const ChartPoint& point : thinnedPoints(values_, firstLine, lastLine, columns))
         points.append(QPointF(point.line * kSecondsPerLine, point.value));
     series_->replace(points);
     placeCursor();
@@ -118,7 +119,7 @@ void ChartPanel::alignPlotArea() {
 void ChartPanel::placeCursor() {
     const QRectF plot = chart()->plotArea();
     const double x = xOfLine(cursorLine_);
-    cursor_->setVisible(!records_.empty() && x >= plot.left() - 1 && x <= plot.right() + 1);
+    cursor_->setVisible(!values_.empty() && x >= plot.left() - 1 && x <= plot.right() + 1);
     cursor_->setLine(x, plot.top(), x, plot.bottom());
 }
 

@@ -1,5 +1,5 @@
-// One quantity's chart against time: its gauge's scale, the line thinned to the pixels shown, and the
-// cursor. Mouse clicks, drags and the wheel are passed on, so that every chart moves together.
+// One value's chart against time: its scale (a 16V quantity's gauge's), the line thinned to the pixels shown,
+// and the cursor. Mouse clicks, drags and the wheel are passed on, so that every chart moves together.
 #pragma once
 
 #include <QCategoryAxis>
@@ -8,7 +8,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QValueAxis>
-#include <span>
+#include <vector>
 
 #include "viewer/log_chart.h"
 
@@ -20,9 +20,12 @@ class ChartPanel : public QChartView {
     static constexpr int kPlotLeft = 170;
     static constexpr int kPlotRightMargin = 24;
 
-    ChartPanel(std::size_t quantity, bool timeLabels, QWidget* parent = nullptr);
+    explicit ChartPanel(QWidget* parent = nullptr);
 
-    void setRecords(std::span<const LogRecord> records);
+    // The value on each line of the log (NaN where a line has none) and the chart's scale.
+    void setValues(const ChartScale& scale, std::vector<float> values);
+    // Whether the time axis is labelled (on the lowest chart only); it is not at first.
+    void setTimeLabels(bool shown);
     // Shows the lines from first to last; the series holds at most two points per pixel column.
     void showRange(double firstLine, double lastLine);
     void setCursorLine(double line);
@@ -49,9 +52,7 @@ class ChartPanel : public QChartView {
     void alignPlotArea();
     void placeCursor();
 
-    std::size_t quantity_;
-    bool timeLabels_;
-    std::span<const LogRecord> records_;
+    std::vector<float> values_;
     QLineSeries* series_;
     // Seconds since the log's first line, labelled on round steps.
     QCategoryAxis* timeAxis_;

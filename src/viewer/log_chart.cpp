@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "display/dashboard.h"
 #include "display/decimal_text.h"
@@ -50,6 +51,15 @@ std::string wholeSecondsText(double seconds, bool withHours) {
     return text;
 }
 
+// The time of a line and where it stands in the file, to head a readout.
+std::string readoutHead(std::size_t line, std::size_t fileLine) {
+    const double seconds = double(line) * kSecondsPerLine;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s.%d  (line %zu of the file)", timeLabel(seconds).c_str(),
+                  int(std::fmod(seconds, 1.0) * 10), fileLine);
+    return text;
+}
+
 }  // namespace
 
 ChartScale chartScale(std::size_t quantity, std::span<const LogRecord> records) {
@@ -60,39 +70,56 @@ ChartScale chartScale(std::size_t quantity, std::span<const LogRecord> records) 
     return scale;
 }
 
-std::vector<ChartPoint> thinnedPoints(std::span<const LogRecord> records, std::size_t quantity,
-                                      double firstLine, double lastLine, int columns) {
+std::vector<ChartPoint> thinnedPoints(std::span<const float> values, double firstLine, double lastLine,
+                                      int columns) {
     std::vector<ChartPoint> points;
-    if (records.empty() || columns < 1 || !(lastLine > firstLine)) return points;
-    const float LiveValues::*field = kLogColumns[quantity].value;
-    const double last = double(records.size() - 1);
+    if (values.empty() || columns < 1 || !(lastLine > firstLine)) return points;
+    const double last = double(values.size() - 1);
     const std::size_t from = std::size_t(std::clamp(std::floor(firstLine), 0.0, last));
     const std::size_t to = std::size_t(std::clamp(std::ceil(lastLine), 0.0, last));
     const double linesPerColumn = (lastLine - firstLine) / columns;
     points.reserve(std::min<std::size_t>(to - from + 1, 2 * std::size_t(columns) + 2));
 
-    auto add = [&](std::size_t line) { points.push_back({double(line), records[line].values.*field}); };
+    auto add = [&](std::size_t line) {
+        if (!std::isnan(values[line])) points.push_back({double(line), values[line]});
+    };
     if (linesPerColumn <= 1.0) {
         for (std::size_t line = from; line <= to; ++line) add(line);
         return points;
     }
+    constexpr std::size_t kNone = std::size_t(-1);
     add(from);
     for (std::size_t line = from + 1; line < to;) {
         const auto column = std::floor((double(line) - firstLine) / linesPerColumn);
         const std::size_t end = std::min(
             to,
             std::size_t(std::max(double(line + 1), std::ceil(firstLine + (column + 1) * linesPerColumn))));
-        std::size_t low = line, high = line;
+        std::size_t low = kNone, high = kNone;
         for (std::size_t at = line; at < end; ++at) {
-            if (records[at].values.*field < records[low].values.*field) low = at;
-            if (records[at].values.*field > records[high].values.*field) high = at;
+            if (std::isnan(values[at])) continue;
+            if (low == kNone || values[at] < values[low]) low = at;
+            if (high == kNone || values[at] > values[high]) high = at;
         }
-        add(std::min(low, high));
-        if (low != high) add(std::max(low, high));
+        if (low != kNone) {
+            add(std::min(low, high));
+            if (low != high) add(std::max(low, high));
+        }
         line = end;
     }
     if (to > from) add(to);
     return points;
+}
+
+std::vector<float> quantityValues(std::span<const LogRecord> records, std::size_t quantity) {
+    std::vector<float> values;
+    values.reserve(records.size());
+    for (const LogRecord& record : records) values.push_back(record.values.*kLogColumns[quantity].value);
+    return values;
+}
+
+std::vector<ChartPoint> thinnedPoints(std::span<const LogRecord> records, std::size_t quantity,
+                                      double firstLine, double lastLine, int columns) {
+    return thinnedPoints(quantityValues(records, quantity), firstLine, lastLine, columns);
 }
 
 std::vector<LineSpan> litSpans(std::span<const LogRecord> records, int lamp) {
@@ -133,11 +160,8 @@ std::vector<TimeTick> timeTicks(double firstSeconds, double lastSeconds, int max
 std::string cursorReadout(std::span<const LogRecord> records, std::size_t line) {
     if (line >= records.size()) return {};
     const LogRecord& record = records[line];
-    const double seconds = double(line) * kSecondsPerLine;
+    std::string readout = readoutHead(line, line + 2);
     char text[96];
-    std::snprintf(text, sizeof text, "%s.%d  (line %zu of the file)", timeLabel(seconds).c_str(),
-                  int(std::fmod(seconds, 1.0) * 10), line + 2);
-    std::string readout = text;
     for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity) {
         const Gauge& gauge = dashboardGauges()[kLogColumns[quantity].gauge];
         // A decimal point whatever the locale, as in the log itself.
@@ -152,4 +176,35 @@ std::string cursorReadout(std::span<const LogRecord> records, std::size_t line) 
         if (view.lit) lamps += (lamps.empty() ? "" : ", ") + std::string(view.text);
     }
     return readout + "\nlamps lit: " + (lamps.empty() ? "none" : lamps);
+}
+
+ChartScale seriesScale(const Log20vSeries& series) {
+    float lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
+    for (const float value : series.values) {
+        if (std::isnan(value)) continue;
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+    }
+    ChartScale scale{series.name.c_str(), series.unit.c_str(), 0, 1};
+    if (lowest > highest) return scale;
+    scale.minValue = int(std::floor(lowest));
+    scale.maxValue = std::max(int(std::ceil(highest)), scale.minValue + 1);
+    return scale;
+}
+
+std::string cursorReadout20v(const Log20vReading& log, std::size_t tick) {
+    if (tick >= log.fileLines.size()) return {};
+    std::string readout = readoutHead(tick, log.fileLines[tick]);
+    for (const Log20vSeries& series : log.series) {
+        char value[32] = "-";
+        if (!std::isnan(series.values[tick])) {
+            // As written: the log's values have at most three decimals.
+            std::size_t length = formatDecimal(value, sizeof value, double(series.values[tick]), 3);
+            while (value[length - 1] == '0') value[--length] = '\0';
+            if (value[length - 1] == '.') value[--length] = '\0';
+        }
+        readout += "  " + series.name + " " + value + (series.unit.empty() ? "" : " " + series.unit);
+    }
+    if (log.series.empty()) readout += "  no value to chart: every group read was refused or of raw bytes";
+    return readout + "\nidentification: " + log.identification;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "log/log_reader.h"
+#include "log/log_reader_20v.h"
 #include "window/poll_period.h"
 
 // A log has no time column: each line is one tick of the dashboard's timer.
@@ -29,6 +30,16 @@ struct ChartPoint {
     double line;
     float value;
 };
+
+// Values over the lines from firstLine to lastLine, thinned to at most two points per pixel column: each
+// column's lowest and highest value, in their order, so that a peak of a single line still shows. The
+// line just outside each end is kept, so the curve runs to the plot's edges. NaN values (ticks without
+// one) give no point.
+std::vector<ChartPoint> thinnedPoints(std::span<const float> values, double firstLine, double lastLine,
+                                      int columns);
+
+// The values of quantity 0 to 9 over the log's lines.
+std::vector<float> quantityValues(std::span<const LogRecord> records, std::size_t quantity);
 
 // Quantity `quantity` over the lines from firstLine to lastLine, thinned to at most two points per pixel
 // column: each column's lowest and highest value, in their order, so that a peak of a single line still
@@ -61,3 +72,11 @@ std::vector<TimeTick> timeTicks(double firstSeconds, double lastSeconds, int max
 
 // Every value at line `line` with its unit, and the lamps lit then: what the cursor reads out.
 std::string cursorReadout(std::span<const LogRecord> records, std::size_t line);
+
+// The scale of a 20V value's chart: its name and unit, from whole numbers at or below its lowest value
+// to at or above its highest (a span of at least one), 0 to 1 when it has none.
+ChartScale seriesScale(const Log20vSeries& series);
+
+// What the cursor reads out at tick `tick` of a 20V log: every value with its unit ("-" where the tick
+// has none) and the ECU's identification.
+std::string cursorReadout20v(const Log20vReading& log, std::size_t tick);

@@ -26,6 +26,17 @@ LogFile readLogFile(const QString& path) {
         return log;
     }
     const QByteArray text = file.readAll();
+    const std::string_view content(text.constData(), std::size_t(text.size()));
+    if (looksLikeLog20v(content)) {
+        Log20vReading reading = readLog20v(content);
+        if (reading.error) {
+            log.error = QString::fromStdString(describeLogError(name.toStdString(), *reading.error));
+            return log;
+        }
+        log.lastLineCut = reading.lastLineCut;
+        log.log20v = std::move(reading);
+        return log;
+    }
     LogReading reading = readLog(std::string_view(text.constData(), std::size_t(text.size())));
     if (reading.error) {
         log.error = QString::fromStdString(describeLogError(name.toStdString(), *reading.error));

@@ -13,41 +13,70 @@ constexpr double kZoomStep = 1.25;
 
 }  // namespace
 
-LogView::LogView(QWidget* parent) : QWidget(parent), readout_(new QLabel), strip_(new LampStrip) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(0);
+LogView::LogView(QWidget* parent)
+    : QWidget(parent), readout_(new QLabel), layout_(new QVBoxLayout(this)), strip_(new LampStrip) {
+    layout_->setContentsMargins(4, 4, 4, 4);
+    layout_->setSpacing(0);
     readout_->setTextFormat(Qt::PlainText);
     readout_->setWordWrap(true);
     readout_->setMinimumHeight(3 * fontMetrics().height());
     readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(readout_);
-    for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity) {
-        auto* chart = new ChartPanel(quantity, quantity + 1 == kLogQuantityCount);
-        charts_[quantity] = chart;
-        layout->addWidget(chart, 1);
-        connect(chart, &ChartPanel::clickedAt, this, &LogView::setCursorLine);
-        connect(chart, &ChartPanel::draggedBy, this, &LogView::panBy);
-        connect(chart, &ChartPanel::wheeledAt, this,
-                [this](double line, int steps) { zoomAbout(line, std::pow(kZoomStep, -steps)); });
-    }
-    layout->addWidget(strip_);
+    layout_->addWidget(readout_);
+    layout_->addWidget(strip_);
     connect(strip_, &LampStrip::clickedAt, this, &LogView::setCursorLine);
     setFocusPolicy(Qt::StrongFocus);
     setRecords({});
 }
 
+void LogView::makeCharts(std::size_t count) {
+    while (charts_.size() > count) {
+        delete charts_.back();
+        charts_.pop_back();
+    }
+    while (charts_.size() < count) {
+        auto* chart = new ChartPanel;
+        charts_.push_back(chart);
+        // Between the readout and the lamp strip.
+        layout_->insertWidget(int(charts_.size()), chart, 1);
+        connect(chart, &ChartPanel::clickedAt, this, &LogView::setCursorLine);
+        connect(chart, &ChartPanel::draggedBy, this, &LogView::panBy);
+        connect(chart, &ChartPanel::wheeledAt, this,
+                [this](double line, int steps) { zoomAbout(line, std::pow(kZoomStep, -steps)); });
+    }
+    for (std::size_t at = 0; at < charts_.size(); ++at) charts_[at]->setTimeLabels(at + 1 == charts_.size());
+}
+
 void LogView::setRecords(std::vector<LogRecord> records) {
     records_ = std::move(records);
-    for (ChartPanel* chart : charts_) chart->setRecords(records_);
+    log20v_.reset();
+    makeCharts(kLogQuantityCount);
+    for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity)
+        charts_[quantity]->setValues(chartScale(quantity, records_), quantityValues(records_, quantity));
     strip_->setRecords(records_);
+    strip_->show();
+    showLines(records_.size());
+}
+
+void LogView::setLog20v(Log20vReading log) {
+    records_.clear();
+    log20v_ = std::move(log);
+    makeCharts(log20v_->series.size());
+    for (std::size_t at = 0; at < charts_.size(); ++at)
+        charts_[at]->setValues(seriesScale(log20v_->series[at]), log20v_->series[at].values);
+    strip_->setRecords({});
+    strip_->hide();
+    showLines(log20v_->fileLines.size());
+}
+
+void LogView::showLines(std::size_t lines) {
+    lines_ = lines;
     cursorLine_ = 0;
     showAll();
     setCursorLine(0);
 }
 
 void LogView::showRange(double firstLine, double lastLine) {
-    const double end = std::max(double(records_.size()) - 1.0, 1.0);
+    const double end = std::max(double(lines_) - 1.0, 1.0);
     const double width = std::clamp(lastLine - firstLine, std::min(kNarrowestView, end), end);
     firstLine_ = std::clamp(firstLine, 0.0, end - width);
     lastLine_ = firstLine_ + width;
@@ -56,7 +85,7 @@ void LogView::showRange(double firstLine, double lastLine) {
 }
 
 void LogView::showAll() {
-    showRange(0.0, double(records_.size()) - 1.0);
+    showRange(0.0, double(lines_) - 1.0);
 }
 
 void LogView::zoomAbout(double line, double factor) {
@@ -68,15 +97,18 @@ void LogView::panBy(double lines) {
 }
 
 void LogView::setCursorLine(double line) {
-    if (records_.empty()) {
-        readout_->setText(
-            "No log open: give one on the command line, open one from the File menu or drop one here.");
+    if (lines_ == 0) {
+        readout_->setText(log20v_ ? "A 20V log with no values yet: identification " +
+                                        QString::fromStdString(log20v_->identification)
+                                  : "No log open: give one on the command line, open one from the File "
+                                    "menu or drop one here.");
         return;
     }
-    cursorLine_ = std::size_t(std::clamp(std::round(line), 0.0, double(records_.size() - 1)));
+    cursorLine_ = std::size_t(std::clamp(std::round(line), 0.0, double(lines_ - 1)));
     for (ChartPanel* chart : charts_) chart->setCursorLine(double(cursorLine_));
     strip_->setCursorLine(double(cursorLine_));
-    readout_->setText(QString::fromStdString(cursorReadout(records_, cursorLine_)));
+    readout_->setText(QString::fromStdString(log20v_ ? cursorReadout20v(*log20v_, cursorLine_)
+                                                     : cursorReadout(records_, cursorLine_)));
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
-// The charts of one log: a readout of every value at the cursor, the ten quantities stacked against one
-// time axis, and the fault-lamp strip. Zoom and pan move every chart together.
+// The charts of one log: a readout of every value at the cursor, and the values stacked against one time
+// axis: a 16V log's ten quantities and its fault-lamp strip, or a 20V log's values each with its unit. Zoom
+// and pan move every chart together.
 //   mouse: click sets the cursor, a drag pans, the wheel zooms about the pointer
 //   keys:  Left/Right move the cursor a line (with Shift ten), +/- zoom about the cursor, Page Up/Down pan
 //          by half a view, Home shows the whole log
@@ -7,11 +8,13 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
-#include <array>
+#include <optional>
 #include <vector>
 
 #include "log/log_reader.h"
+#include "log/log_reader_20v.h"
 #include "viewer/chart_panel_qt.h"
 #include "viewer/lamp_strip_qt.h"
 
@@ -22,7 +25,9 @@ class LogView : public QWidget {
     explicit LogView(QWidget* parent = nullptr);
 
     void setRecords(std::vector<LogRecord> records);
-    std::size_t lineCount() const { return records_.size(); }
+    void setLog20v(Log20vReading log);
+    std::size_t lineCount() const { return lines_; }
+    std::size_t chartCount() const { return charts_.size(); }
 
     // Shows lines first to last, kept within the log and at least a few lines wide.
     void showRange(double firstLine, double lastLine);
@@ -35,7 +40,7 @@ class LogView : public QWidget {
     double lastLine() const { return lastLine_; }
     std::size_t cursorLine() const { return cursorLine_; }
     QString readout() const { return readout_->text(); }
-    const ChartPanel& chart(std::size_t quantity) const { return *charts_[quantity]; }
+    const ChartPanel& chart(std::size_t index) const { return *charts_[index]; }
     const LampStrip& lampStrip() const { return *strip_; }
 
     // The whole view drawn at `size`, as the screen would show it.
@@ -45,9 +50,16 @@ class LogView : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // Makes `count` charts, the last with the time labels, keeping those there are.
+    void makeCharts(std::size_t count);
+    void showLines(std::size_t lines);
+
     std::vector<LogRecord> records_;
+    std::optional<Log20vReading> log20v_;  // set while a 20V log is shown
+    std::size_t lines_ = 0;
     QLabel* readout_;
-    std::array<ChartPanel*, kLogQuantityCount> charts_{};
+    QVBoxLayout* layout_;
+    std::vector<ChartPanel*> charts_;
     LampStrip* strip_;
     double firstLine_ = 0.0;
     double lastLine_ = 1.0;

@@ -21,8 +21,9 @@ constexpr int kLargestSide = 10000;
 constexpr const char* kUsage =
     "usage: ecu-log-view [LOG]\n"
     "       ecu-log-view --png FILE [--width PIXELS] [--height PIXELS] LOG\n"
-    "Charts of a log of engine details (engine details.csv): the ten quantities against time and the\n"
-    "fault lamps, with a cursor that reads out every value at one moment.\n"
+    "Charts of a log of engine details against time, with a cursor that reads out every value at one\n"
+    "moment: the ten quantities and the fault lamps of engine details.csv, or each value with its unit of\n"
+    "engine details 20v.csv.\n"
     "  --png FILE       draw the charts into FILE, with no window, and end\n"
     "  --width PIXELS   width of the --png image (default 1200)\n"
     "  --height PIXELS  height of the --png image (default 1000)\n"
@@ -60,13 +61,20 @@ int writePng(const QCommandLineParser& parser) {
     if (!log.error.isEmpty()) return fail(log.error);
 
     LogView view;
+    const QString charts = log.log20v ? QString("%1 charts").arg(log.log20v->series.size())
+                                      : QString("ten charts and the lamp strip");
+    if (log.log20v) {
+        view.setLog20v(std::move(*log.log20v));
+    } else {
+        view.setRecords(std::move(log.records));
+    }
     const QSize smallest = view.minimumSizeHint();
     if (size.width() < smallest.width() || size.height() < smallest.height()) {
-        return fail(QString("ten charts and the lamp strip want at least %1 by %2 pixels")
+        return fail(QString("%1 want at least %2 by %3 pixels")
+                        .arg(charts)
                         .arg(smallest.width())
                         .arg(smallest.height()));
     }
-    view.setRecords(std::move(log.records));
     const QImage image = view.render(size);
     // The image appears whole or not at all.
     QSaveFile file(parser.value("png"));

@@ -39,8 +39,12 @@ bool ViewerWindow::openLog(const QString& path) {
         QMessageBox::warning(this, "Not a log of engine details", log.error);
         return false;
     }
-    const std::size_t lines = log.records.size();
-    view_->setRecords(std::move(log.records));
+    if (log.log20v) {
+        view_->setLog20v(std::move(*log.log20v));
+    } else {
+        view_->setRecords(std::move(log.records));
+    }
+    const std::size_t lines = view_->lineCount();
     setWindowTitle(QString("%1 - %2").arg(QFileInfo(path).fileName(), kTitle));
     statusBar()->showMessage(QString("%1 lines%2")
                                  .arg(lines)

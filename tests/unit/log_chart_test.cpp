@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -45,6 +46,58 @@ TEST(LogChart, AViewNarrowerThanThePixelsKeepsEveryLineAndOneBeyondEachEnd) {
     EXPECT_EQ(points.back().line, 21.0);
     EXPECT_TRUE(thinnedPoints(records, kRevs, 5.0, 5.0, 400).empty());
     EXPECT_TRUE(thinnedPoints({}, kRevs, 0.0, 10.0, 400).empty());
+}
+
+TEST(LogChart, LinesWithoutAValueGiveNoPointWhetherThinnedOrNot) {
+    const float none = std::nanf("");
+    // A value from line 300 to 699 only, with its peak on line 500.
+    std::vector<float> values(1000, none);
+    for (std::size_t line = 300; line < 700; ++line) values[line] = line == 500 ? 9.0f : 3.0f;
+    for (const int columns : {100, 4000}) {
+        const std::vector<ChartPoint> points = thinnedPoints(values, 0.0, 999.0, columns);
+        ASSERT_FALSE(points.empty());
+        for (const ChartPoint& point : points) {
+            EXPECT_FALSE(std::isnan(point.value));
+            EXPECT_TRUE(point.line >= 300 && point.line < 700) << point.line;
+        }
+        EXPECT_TRUE(
+            std::any_of(points.begin(), points.end(), [](const ChartPoint& p) { return p.value == 9.0f; }));
+    }
+    EXPECT_TRUE(thinnedPoints(std::vector<float>(10, none), 0.0, 9.0, 400).empty());
+}
+
+TEST(LogChart, A20vValuesScaleSpansItsValuesInWholeNumbers) {
+    const float none = std::nanf("");
+    const struct {
+        std::vector<float> values;
+        int minValue, maxValue;
+    } cases[] = {{{12.4f, none, 14.1f}, 12, 15},
+                 {{-3.5f, 2.0f}, -4, 2},
+                 {{850.0f, 850.0f}, 850, 851},
+                 {{none}, 0, 1},
+                 {{}, 0, 1}};
+    for (const auto& c : cases) {
+        const Log20vSeries series{"group 1.4", "V", c.values};
+        const ChartScale scale = seriesScale(series);
+        EXPECT_STREQ(scale.name, "group 1.4");
+        EXPECT_STREQ(scale.units, "V");
+        EXPECT_EQ(scale.minValue, c.minValue);
+        EXPECT_EQ(scale.maxValue, c.maxValue);
+    }
+}
+
+TEST(LogChart, A20vReadoutGivesEveryValueAtTheCursorOrSaysThereIsNone) {
+    Log20vReading log;
+    log.identification = "4A0907311";
+    log.fileLines = {3, 4, 6};
+    log.series = {{"group 1.1", "/min", {850, 900, 950}}, {"group 2.1", "", {std::nanf(""), 1.25f, 2}}};
+    EXPECT_EQ(cursorReadout20v(log, 0),
+              "00:00.0  (line 3 of the file)  group 1.1 850 /min  group 2.1 -\nidentification: 4A0907311");
+    EXPECT_EQ(cursorReadout20v(log, 1),
+              "00:00.5  (line 4 of the file)  group 1.1 900 /min  group 2.1 1.25\nidentification: 4A0907311");
+    EXPECT_EQ(cursorReadout20v(log, 3), "");
+    log.series.clear();
+    EXPECT_NE(cursorReadout20v(log, 2).find("no value to chart"), std::string::npos);
 }
 
 TEST(LogChart, LitSpansAreTheRunsOfLinesWithTheLampsBit) {

@@ -4,6 +4,7 @@
 // line: an image from a good log, and a bad log named with its line and column and no image written.
 #include "viewer/log_view_qt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include "app/live_data_20v.h"
+#include "log/data_log_20v.h"
 #include "log/log_line.h"
 #include "viewer/viewer_window_qt.h"
 
@@ -80,6 +83,31 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     QFile file(dir.filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
     return file.fileName();
+}
+
+// A 20V log as the session writes it, in `dir`: revs rising 40 /min a line from 800, coolant, a value of a
+// type without a formula, and from line 30 on group 2 too, its injection time 3 ms.
+QString write20vLog(const QTemporaryDir& dir) {
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    DataLog20v log;
+    for (int line = 0; line < kLines; ++line) {
+        std::vector<GroupReading> readings(line < 30 ? 1 : 2);
+        readings[0].group = 1;
+        readings[0].title = kGroupBlockTitle;
+        readings[0].values = {{{0x01, 200, std::uint8_t(20 + line)}, {0x05, 10, 180}, {0x99, 1, 2}}};
+        readings[0].valueCount = 3;
+        if (line >= 30) {
+            readings[1].group = 2;
+            readings[1].title = kGroupBlockTitle;
+            readings[1].values[0] = {0x0F, 100, 3};
+            readings[1].valueCount = 1;
+        }
+        writeLog20vLine(log, "4A0907311 MOTR", log20vHeader(readings), log20vLine(readings));
+    }
+    closeLog20v(log);
+    QDir::setCurrent(before);
+    return dir.filePath(kLogFileName20v);
 }
 
 }  // namespace
@@ -186,6 +214,68 @@ class LogViewQtTest : public QObject {
         QCOMPARE(window.view().lineCount(), std::size_t(0));
         QVERIFY(window.openLog(good));
         QCOMPARE(window.view().lineCount(), std::size_t(kLines));
+    }
+
+    void a20vLogChartsEachValueWithItsUnit() {
+        QTemporaryDir dir;
+        const QString path = write20vLog(dir);
+        ViewerWindow window;
+        QVERIFY(window.openLog(path));
+        LogView& view = window.view();
+        QCOMPARE(view.lineCount(), std::size_t(kLines));
+        // Revs, coolant and injection time; the value of unknown type charts nothing.
+        QCOMPARE(view.chartCount(), std::size_t(3));
+        const QImage image = view.render(QSize(1000, 900));
+        QVERIFY(view.lampStrip().isHidden());
+
+        const ChartPanel& revs = view.chart(0);
+        const QRectF plot = revs.chart()->plotArea();
+        const auto yOf = [&plot](double perMinute) {
+            return plot.bottom() - (perMinute - 800.0) / (40.0 * (kLines - 1)) * plot.height();
+        };
+        for (int line : {5, 20, 35, 50}) {
+            const int top = lineTopAt(image, view, 0, revs.xOfLine(line));
+            QVERIFY2(std::abs(top - yOf(800.0 + 40.0 * line)) <= 3.0,
+                     qPrintable(QString("line %1 drawn at y %2, not %3")
+                                    .arg(line)
+                                    .arg(top)
+                                    .arg(yOf(800.0 + 40.0 * line))));
+        }
+        // Group 2 was read from line 30 on: nothing drawn before.
+        const ChartPanel& injection = view.chart(2);
+        QCOMPARE(lineTopAt(image, view, 2, injection.xOfLine(15)), -1);
+        QVERIFY(lineTopAt(image, view, 2, injection.xOfLine(45)) >= 0);
+
+        view.setCursorLine(31.0);
+        for (const char* text : {"00:15.5", "line 35 of the file", "group 1.1 2040 /min",
+                                 "group 1.2 80 deg C", "group 2.1 3 ms", "identification: 4A0907311 MOTR"})
+            QVERIFY2(view.readout().contains(text), qPrintable(view.readout()));
+        view.setCursorLine(10.0);
+        QVERIFY2(view.readout().contains("group 2.1 - ms"), qPrintable(view.readout()));
+
+        // A 16V log opened next brings back its ten charts and the lamps.
+        QVERIFY(window.openLog(writeFile(dir, "16v.csv", logText(knownShape()))));
+        QCOMPARE(view.chartCount(), kLogQuantityCount);
+        view.render(QSize(1000, 900));
+        QVERIFY(!view.lampStrip().isHidden());
+    }
+
+    void aBad20vLogIsNamedWithItsLineAndColumn() {
+        QTemporaryDir dir;
+        QFile good(write20vLog(dir));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        const QString bad =
+            writeFile(dir, "bad 20v.csv", good.readAll().replace("\r\n1600, 80,", "\r\n1600, hot,"));
+        ViewerWindow window;
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            shown = box->text();
+            box->accept();
+        });
+        QVERIFY(!window.openLog(bad));
+        QCOMPARE(shown, QString("bad 20v.csv: line 23, column 2 (group 1.2): 'hot' is not a number"));
     }
 
     void theProgramDrawsAGoodLogAndRefusesABadOne() {

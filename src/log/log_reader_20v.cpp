@@ -1,0 +1,218 @@
+#include "log/log_reader_20v.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr std::size_t kQuotedTextLimit = 40;  // of a bad text, in a message
+constexpr std::string_view kHeaderStart = "group ";
+constexpr std::string_view kRawUnit = "raw";
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> columnsOf(std::string_view line) {
+    std::vector<std::string_view> columns;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = line.find(',', from);
+        columns.push_back(trimmed(line.substr(from, comma == std::string_view::npos ? comma : comma - from)));
+        if (comma == std::string_view::npos) return columns;
+        from = comma + 1;
+    }
+}
+
+std::string quoted(std::string_view text) {
+    std::string shown;
+    for (char c : text.substr(0, kQuotedTextLimit)) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : "?";
+    }
+    return "'" + shown + (text.size() > kQuotedTextLimit ? "...'" : "'");
+}
+
+std::optional<double> numberFrom(std::string_view text) {
+    double value = 0.0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || status != std::errc() || end != text.data() + text.size() ||
+        !(std::fabs(value) <= std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return value;
+}
+
+bool isHexBytes(std::string_view text) {
+    if (text.empty()) return false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool digit = std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+        if (at % 3 == 2 ? text[at] != ' ' : !digit) return false;
+    }
+    return text.size() % 3 == 2;
+}
+
+// What a raw column holds: nothing, the bytes of a type the formula table lacks ("raw 99 01 02"), or in a
+// group's first column what came instead of its values ("refused (0A)", "F4 10 20"). A column with a unit
+// holds a number or nothing: a group answered otherwise gets a header of raw columns.
+bool isRawCell(std::string_view cell, bool firstOfGroup) {
+    if (cell.empty()) return true;
+    if (cell.substr(0, 4) == "raw ") return isHexBytes(cell.substr(4));
+    return firstOfGroup && (cell == "refused (0A)" || isHexBytes(cell));
+}
+
+struct HeaderColumn {
+    std::string name;
+    std::string unit;
+    bool firstOfGroup = false;
+};
+
+// "group 1.1 (/min)": the name and unit; nothing when the column is not so.
+std::optional<HeaderColumn> headerColumnFrom(std::string_view text) {
+    const std::size_t open = text.find(" (");
+    if (text.substr(0, kHeaderStart.size()) != kHeaderStart || open == std::string_view::npos ||
+        open < kHeaderStart.size() || text.back() != ')')
+        return std::nullopt;
+    const std::string_view name = text.substr(0, open);
+    const std::string_view place = name.substr(kHeaderStart.size());
+    const std::size_t point = place.find('.');
+    unsigned group = 0, position = 0;
+    const auto groupEnd = std::from_chars(place.data(), place.data() + place.size(), group);
+    if (point == std::string_view::npos || groupEnd.ptr != place.data() + point || group > 255)
+        return std::nullopt;
+    const auto positionEnd = std::from_chars(place.data() + point + 1, place.data() + place.size(), position);
+    if (positionEnd.ptr != place.data() + place.size() || position < 1 || position > 4) return std::nullopt;
+    const std::string_view unit = text.substr(open + 2, text.size() - open - 3);
+    return HeaderColumn{std::string(name), std::string(unit), position == 1};
+}
+
+struct Reader {
+    Log20vReading reading;
+    std::vector<HeaderColumn> columns;  // of the header in force
+    std::vector<std::size_t> seriesOf;  // of each column; kNone for a raw one
+    std::map<std::pair<std::string, std::string>, std::size_t> seriesIndex;
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+    std::optional<LogError> error(std::size_t line, std::size_t column, std::string name,
+                                  std::string message) {
+        return LogError{line, column + 1, std::move(name), std::move(message)};
+    }
+
+    std::optional<LogError> identification(std::string_view line) {
+        const std::size_t comma = line.find(',');
+        const std::string_view text = trimmed(line.substr(comma == std::string_view::npos ? 0 : comma + 1));
+        if (comma == std::string_view::npos || trimmed(line.substr(0, comma)) != kLog20vFirstColumn ||
+            text.size() < 2 || text.front() != '"' || text.back() != '"' ||
+            text.substr(1, text.size() - 2).find('"') != std::string_view::npos)
+            return error(1, 0, "identification",
+                         "not the quoted identification that starts a 20V log of engine details");
+        reading.identification = std::string(text.substr(1, text.size() - 2));
+        return std::nullopt;
+    }
+
+    std::optional<LogError> header(std::string_view line, std::size_t lineNumber) {
+        const std::vector<std::string_view> cells = columnsOf(line);
+        if (cells.size() > kLog20vMaxColumns)
+            return error(lineNumber, kLog20vMaxColumns, "header",
+                         "more than " + std::to_string(kLog20vMaxColumns) + " values: more than four groups");
+        columns.clear();
+        seriesOf.clear();
+        for (std::size_t at = 0; at < cells.size(); ++at) {
+            const auto column = headerColumnFrom(cells[at]);
+            if (!column)
+                return error(lineNumber, at, "header",
+                             quoted(cells[at]) + " is not a value's name such as 'group 1.1 (/min)'");
+            std::size_t series = kNone;
+            if (column->unit != kRawUnit) {
+                const auto key = std::make_pair(column->name, column->unit);
+                const auto found = seriesIndex.find(key);
+                if (found != seriesIndex.end()) {
+                    series = found->second;
+                } else {
+                    series = reading.series.size();
+                    seriesIndex.emplace(key, series);
+                    reading.series.push_back({column->name, column->unit, {}});
+                }
+            }
+            columns.push_back(*column);
+            seriesOf.push_back(series);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<LogError> values(std::string_view line, std::size_t lineNumber) {
+        const std::vector<std::string_view> cells = columnsOf(line);
+        if (columns.empty()) return error(lineNumber, 0, "header", "values before a header that names them");
+        if (cells.size() != columns.size())
+            return error(lineNumber, std::min(cells.size(), columns.size()), "line",
+                         std::to_string(cells.size()) + (cells.size() == 1 ? " column" : " columns") +
+                             " where its header has " + std::to_string(columns.size()));
+        if ((reading.fileLines.size() + 1) * std::max<std::size_t>(reading.series.size(), 1) >
+            kLog20vMaxValues)
+            return error(lineNumber, 0, "line", "more values than the viewer holds");
+        const std::size_t tick = reading.fileLines.size();
+        for (Log20vSeries& series : reading.series) series.values.resize(tick + 1, std::nanf(""));
+        for (std::size_t at = 0; at < cells.size(); ++at) {
+            const HeaderColumn& column = columns[at];
+            if (seriesOf[at] == kNone) {
+                if (!isRawCell(cells[at], column.firstOfGroup))
+                    return error(lineNumber, at, column.name, quoted(cells[at]) + " is not raw bytes");
+                continue;
+            }
+            if (cells[at].empty()) continue;
+            const auto value = numberFrom(cells[at]);
+            if (!value) return error(lineNumber, at, column.name, quoted(cells[at]) + " is not a number");
+            reading.series[seriesOf[at]].values[tick] = float(*value);
+        }
+        reading.fileLines.push_back(lineNumber);
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+bool looksLikeLog20v(std::string_view text) {
+    return text.substr(0, kLog20vFirstColumn.size()) == kLog20vFirstColumn;
+}
+
+Log20vReading readLog20v(std::string_view text) {
+    Reader reader;
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        const bool ended = end != std::string_view::npos;
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(ended ? end + 1 : text.size());
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        std::optional<LogError> error;
+        const std::size_t seriesBefore = reader.reading.series.size();
+        if (lineNumber == 1) {
+            error = reader.identification(line);
+        } else if (line.substr(0, kHeaderStart.size()) == kHeaderStart) {
+            error = reader.header(line, lineNumber);
+        } else {
+            error = reader.values(line, lineNumber);
+        }
+        if (error && !ended && lineNumber > 1) {
+            reader.reading.lastLineCut = true;  // written up to where the writing stopped
+            // A cut line may have named series before it failed.
+            reader.reading.series.resize(seriesBefore);
+        } else if (error) {
+            Log20vReading failed;
+            failed.error = error;
+            return failed;
+        }
+    }
+    // Series named by a header with no line after it, or widened by a cut line, span every tick.
+    for (Log20vSeries& series : reader.reading.series)
+        series.values.resize(reader.reading.fileLines.size(), std::nanf(""));
+    if (lineNumber == 0)
+        reader.reading.error =
+            LogError{1, 1, "identification", "the file is empty: not a 20V log of engine details"};
+    return reader.reading;
+}

@@ -1,0 +1,178 @@
+// Reading the 20V log back: lines the program writes read to the values it wrote, groups that change
+// mid-drive kept apart, and bad files each refused at their first bad line and column.
+#include "log/log_reader_20v.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/live_data_20v.h"
+
+namespace {
+
+const std::string kIdentification = "identification, \"4A0907311  2.2l R5/4V MOTR  D02\"\r\n";
+
+GroupReading groupBlock(std::uint8_t group, std::vector<MeasuringTriple> triples) {
+    GroupReading reading;
+    reading.group = group;
+    reading.title = kGroupBlockTitle;
+    for (const MeasuringTriple& triple : triples) reading.values[reading.valueCount++] = triple;
+    return reading;
+}
+
+GroupReading refused(std::uint8_t group) {
+    GroupReading reading;
+    reading.group = group;
+    reading.title = kNoAcknowledgeTitle;
+    return reading;
+}
+
+// The log of these ticks as the program writes it: a header first and wherever the groups' columns change.
+std::string logged(const std::vector<std::vector<GroupReading>>& ticks) {
+    std::string text = kIdentification, header;
+    for (const std::vector<GroupReading>& readings : ticks) {
+        if (log20vHeader(readings) != header) text += (header = log20vHeader(readings)) + "\r\n";
+        text += log20vLine(readings) + "\r\n";
+    }
+    return text;
+}
+
+// Group 1: revs 1000 /min, coolant 90 deg C, a type unknown to the formula table, 12.5 V.
+const std::vector<GroupReading> kGroup1{
+    groupBlock(1, {{0x01, 200, 25}, {0x05, 10, 190}, {0x99, 1, 2}, {0x06, 125, 100}})};
+
+TEST(Log20vReader, ReadsWhatTheProgramWritesWithTheUnitOfEachValue) {
+    const std::vector<GroupReading> tick2{
+        groupBlock(1, {{0x01, 200, 30}, {0x05, 10, 191}, {0x99, 1, 2}, {0x06, 125, 104}})};
+    const Log20vReading reading = readLog20v(logged({kGroup1, tick2}));
+    ASSERT_FALSE(reading.error) << reading.error->message;
+    EXPECT_EQ(reading.identification, "4A0907311  2.2l R5/4V MOTR  D02");
+    EXPECT_EQ(reading.fileLines, (std::vector<std::size_t>{3, 4}));
+    // The raw column charts nothing.
+    ASSERT_EQ(reading.series.size(), 3u);
+    const struct {
+        const char* name;
+        const char* unit;
+        float first, second;
+    } expected[] = {
+        {"group 1.1", "/min", 1000, 1200}, {"group 1.2", "deg C", 90, 91}, {"group 1.4", "V", 12.5, 13}};
+    for (std::size_t at = 0; at < 3; ++at) {
+        EXPECT_EQ(reading.series[at].name, expected[at].name);
+        EXPECT_EQ(reading.series[at].unit, expected[at].unit);
+        ASSERT_EQ(reading.series[at].values.size(), 2u);
+        EXPECT_NEAR(reading.series[at].values[0], expected[at].first, 0.01);
+        EXPECT_NEAR(reading.series[at].values[1], expected[at].second, 0.01);
+    }
+}
+
+TEST(Log20vReader, GroupsChangedMidDriveLeaveGapsWhereAValueWasNotRead) {
+    const std::vector<GroupReading> groups1And2{kGroup1[0], groupBlock(2, {{0x0F, 100, 30}})};
+    const std::vector<GroupReading> group2Refused{kGroup1[0], refused(2)};
+    const Log20vReading reading = readLog20v(logged({kGroup1, groups1And2, group2Refused, kGroup1}));
+    ASSERT_FALSE(reading.error) << reading.error->message;
+    EXPECT_EQ(reading.fileLines, (std::vector<std::size_t>{3, 5, 7, 9}));
+    ASSERT_EQ(reading.series.size(), 4u);
+    const Log20vSeries& injection = reading.series[3];
+    EXPECT_EQ(injection.name, "group 2.1");
+    EXPECT_EQ(injection.unit, "ms");
+    ASSERT_EQ(injection.values.size(), 4u);
+    EXPECT_TRUE(std::isnan(injection.values[0]));
+    EXPECT_FLOAT_EQ(injection.values[1], 30.0f);
+    EXPECT_TRUE(std::isnan(injection.values[2]));  // refused on that tick
+    EXPECT_TRUE(std::isnan(injection.values[3]));
+    for (float revs : reading.series[0].values) EXPECT_FLOAT_EQ(revs, 1000.0f);
+}
+
+struct GoodCase {
+    const char* name;
+    std::string text;
+    std::size_t ticks;
+    bool lastLineCut;
+};
+
+class GoodLogs20v : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodLogs20v, ReadEveryWholeLine) {
+    const Log20vReading reading = readLog20v(GetParam().text);
+    ASSERT_FALSE(reading.error) << reading.error->message;
+    EXPECT_EQ(reading.fileLines.size(), GetParam().ticks);
+    for (const Log20vSeries& series : reading.series) EXPECT_EQ(series.values.size(), GetParam().ticks);
+    EXPECT_EQ(reading.lastLineCut, GetParam().lastLineCut);
+}
+
+const std::string kHeader = "group 1.1 (/min), group 1.2 (deg C), group 1.3 (raw), group 1.4 (V)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Log20vReader, GoodLogs20v,
+    testing::Values(
+        GoodCase{"LfOnly", "identification, \"x\"\n" + kHeader + "\n1000, 90, raw 99 01 02, 12.5\n", 1,
+                 false},
+        GoodCase{"IdentificationOnly", kIdentification, 0, false},
+        GoodCase{"HeaderWithoutLines", kIdentification + kHeader + "\r\n", 0, false},
+        GoodCase{"LastLineCut", kIdentification + kHeader + "\r\n1000, 90, raw 99 01 02, 12.5\r\n1000, 9", 1,
+                 true},
+        GoodCase{"LastHeaderCut", kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (", 1, true},
+        GoodCase{"LastHeaderNamesAnotherGroup",
+                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)\r\n", 1, false},
+        GoodCase{"LastHeaderWithoutLineEnd",
+                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)", 1, false},
+        GoodCase{"EmptyGroupCells", kIdentification + kHeader + "\r\n, , , \r\n", 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadCase {
+    const char* name;
+    std::string text;
+    std::size_t line;
+    std::size_t column;
+    const char* says;
+};
+
+class BadLogs20v : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadLogs20v, AreRefusedAtTheirFirstFault) {
+    const Log20vReading reading = readLog20v(GetParam().text);
+    ASSERT_TRUE(reading.error);
+    EXPECT_EQ(reading.error->line, GetParam().line);
+    EXPECT_EQ(reading.error->column, GetParam().column);
+    EXPECT_NE(reading.error->message.find(GetParam().says), std::string::npos) << reading.error->message;
+    EXPECT_TRUE(reading.series.empty());
+    EXPECT_TRUE(reading.fileLines.empty());
+}
+
+const std::string kSeventeenColumns = [] {
+    std::string header;
+    for (int group = 1; group <= 5; ++group)
+        for (int position = 1; position <= 4; ++position)
+            header += (header.empty() ? "" : ", ") + std::string("group ") + std::to_string(group) + "." +
+                      std::to_string(position) + " (V)";
+    return header;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Log20vReader, BadLogs20v,
+    testing::Values(
+        BadCase{"Empty", "", 1, 1, "empty"},
+        BadCase{"A16vLog", "revs, water temp\r\n", 1, 1, "identification"},
+        BadCase{"IdentificationUnquoted", "identification, 4A0907311\r\n", 1, 1, "quoted"},
+        BadCase{"ValuesBeforeAHeader", kIdentification + "1000, 90\r\n", 2, 1, "before a header"},
+        BadCase{"NotAValueName", kIdentification + "group 1.1 (/min), revs\r\n", 2, 2, "'revs'"},
+        BadCase{"NoGroupNumber", kIdentification + "group 1.1 (/min), group (/min)\r\n", 2, 2,
+                "'group (/min)'"},
+        BadCase{"PositionBeyondFour", kIdentification + "group 1.5 (V)\r\n", 2, 1, "'group 1.5 (V)'"},
+        BadCase{"MoreThanFourGroups", kIdentification + kSeventeenColumns + "\r\n", 2, 17, "four groups"},
+        BadCase{"TooFewColumns", kIdentification + kHeader + "\r\n1000, 90\r\n", 3, 3, "2 columns"},
+        BadCase{"TooManyColumns", kIdentification + kHeader + "\r\n1, 2, , 4, 5\r\n", 3, 5, "5 columns"},
+        BadCase{"NotANumber", kIdentification + kHeader + "\r\n1000, hot, , 12.5\r\n", 3, 2,
+                "'hot' is not a number"},
+        BadCase{"RefusedOnlyInAGroupsFirstColumn",
+                kIdentification + kHeader + "\r\n1000, refused (0A), , 12.5\r\n", 3, 2, "not a number"},
+        BadCase{"NotRawBytes", kIdentification + kHeader + "\r\n1000, 90, raw 9, 12.5\r\n", 3, 3,
+                "not raw bytes"},
+        BadCase{"HugeNumber", kIdentification + kHeader + "\r\n1e300, 90, , 12.5\r\n", 3, 1, "not a number"},
+        BadCase{"BinaryGarbage", kIdentification + kHeader + "\r\n\x01\xff, 90, , 12.5\r\n", 3, 1,
+                "not a number"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
