@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "log/csv_fields.h"
 #include "log/log_line.h"
 
 namespace {
@@ -11,33 +12,6 @@ namespace {
 constexpr std::size_t kFaultColumn = kLogQuantityCount;        // 0-based: error 1
 constexpr std::size_t kEmptyColumn = kLogQuantityCount + 3;    // 0-based: the empty column
 constexpr std::size_t kPercentColumn = kLogQuantityCount + 4;  // 0-based: the first percent
-constexpr std::size_t kQuotedTextLimit = 40;                   // of a bad value, in a message
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-// The columns of one line, split at each comma and trimmed of blanks.
-std::vector<std::string_view> columnsOf(std::string_view line) {
-    std::vector<std::string_view> columns;
-    for (std::size_t from = 0;;) {
-        const std::size_t comma = line.find(',', from);
-        columns.push_back(trimmed(line.substr(from, comma == std::string_view::npos ? comma : comma - from)));
-        if (comma == std::string_view::npos) return columns;
-        from = comma + 1;
-    }
-}
-
-std::string quoted(std::string_view text) {
-    std::string shown;
-    for (char c : text.substr(0, kQuotedTextLimit)) {
-        const auto byte = static_cast<unsigned char>(c);
-        shown += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : "?";
-    }
-    return "'" + shown + (text.size() > kQuotedTextLimit ? "...'" : "'");
-}
 
 std::string columnName(std::size_t column) {
     if (column < kLogQuantityCount) return kLogColumns[column].name;
@@ -50,16 +24,6 @@ std::string columnName(std::size_t column) {
 // column counted from 0.
 LogError errorAt(std::size_t line, std::size_t column, const std::string& message) {
     return {line, column + 1, columnName(column), message};
-}
-
-// A number as the log prints it, locale-free; nothing when the whole text is not a number a float holds.
-std::optional<double> numberFrom(std::string_view text) {
-    double value = 0.0;
-    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || status != std::errc() || end != text.data() + text.size() ||
-        !(std::fabs(value) <= std::numeric_limits<float>::max()))
-        return std::nullopt;
-    return value;
 }
 
 std::optional<int> wholeFrom(std::string_view text, int highest) {

@@ -1,0 +1,19 @@
+// Reading the fields of a log line, shared by the readers of both logs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A text without its leading and trailing blanks.
+std::string_view trimmed(std::string_view text);
+
+// The columns of one line, split at each comma and trimmed of blanks.
+std::vector<std::string_view> columnsOf(std::string_view line);
+
+// A text as a message shows it: in single quotes, cut after 40 characters, unprintable bytes as '?'.
+std::string quoted(std::string_view text);
+
+// A number as the log prints it, locale-free; nothing when the whole text is not a number a float holds.
+std::optional<double> numberFrom(std::string_view text);
