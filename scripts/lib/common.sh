@@ -8,7 +8,7 @@ PACKAGES=(cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev g++-mi
           wine wine64 xvfb imagemagick python3 clang-14 libclang-rt-14-dev
           qt6-base-dev qt6-base-private-dev libwayland-dev libxcb1-dev qt6-serialport-dev qt6-qpa-plugins
           qt6-wayland weston qt6-charts-dev fonts-dejavu-core
-          pkg-config dpkg-dev help2man lintian desktop-file-utils zip unzip locales xdotool)
+          pkg-config dpkg-dev help2man lintian desktop-file-utils zip unzip locales xdotool openbox)
 BUILD_TIMEOUT=1800
 APT_TIMEOUT=1800
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Benchmark (not a test): the native program's 20V KW1281 session in workshop mode against ecu-sim, measured
-from ecu-sim's transcript.
+"""Benchmark (not a test): the 20V KW1281 session of the native program, or with --windows of the Windows program
+under Wine, in workshop mode against ecu-sim, measured from ecu-sim's transcript.
 
 1. A group read (the program's 29 block and the ECU's E7 answer, every byte but the end bytes complemented)
    against its line floor: its bytes at 4800 baud, ten bits each, plus the ECU's own reply delays as the
@@ -11,7 +11,8 @@ from ecu-sim's transcript.
    left open for most of it as a user reading them would (the ticks under a box carry the session): the ECU
    drops a session after about 1100 ms without a block; the program keeps under 800 ms.
 
-Usage (after a build of build/native): tests/bench/session_timing.py [seconds]"""
+Usage (after a build of build/native, and of build/win64 for --windows):
+  tests/bench/session_timing.py [--windows] [seconds]"""
 
 import argparse
 import os
@@ -26,7 +27,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 
 from lib import paths, processes  # noqa: E402
-from lib.display import start_virtual_display  # noqa: E402
+from lib.display import start_virtual_display, window_manager  # noqa: E402
+from lib.driver import ENGINE_20V_TURBO  # noqa: E402
+from lib.session import Session  # noqa: E402
 from lib.simulator import EcuSim  # noqa: E402
 from lib.wait import poll  # noqa: E402
 
@@ -35,6 +38,9 @@ READ_GROUP, GROUP_BLOCK = 0x29, 0xE7
 # The boxes of the link-up in the order they come; the first stands before the address byte.
 FIRST_BOX = "20v/vt"
 LATER_BOXES = ("5 baud rx", "ID response", "ECU identification")
+# The ECU's answer window widened from its 50 ms as the Qt and Wine checks do: on a machine shared with other
+# work a late complement would end the session, not measure it.
+SIM_OPTIONS = ["--engine", "20v-turbo", "--answer-window-ms", "200"]
 
 
 def entries(transcript):
@@ -102,7 +108,7 @@ def program_gaps(made):
     return [(b - a) / 1000 for a, b in zip(starts, starts[1:])]
 
 
-def answer_box(display, caption):
+def x_answer_box(display, caption):
     """Presses Return on the box with `caption` through the X server, as a user would; True when found."""
     env = dict(os.environ, DISPLAY=display)
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"], env=env, capture_output=True,
@@ -114,40 +120,78 @@ def answer_box(display, caption):
     return True
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("seconds", nargs="?", type=int, default=60)
-    args = parser.parse_args()
-    processes.install_cleanup()
-    work = Path(tempfile.mkdtemp(prefix="bench-session-"))
+def hold_boxes(seconds, box_shown, answer_box):
+    """Answers the link-up's first box at once and holds the later ones open for most of the session, one after
+    the other, as a user reading them would; then lets the session run on. False when a box never came."""
+    if not poll(lambda: answer_box(FIRST_BOX), 30):
+        print("the link-up's first box never came")
+        return False
+    hold = seconds * 0.8 / len(LATER_BOXES)
+    for caption in LATER_BOXES:
+        if not poll(lambda: box_shown(caption), 20):
+            print(f"no box {caption!r}")
+            return False
+        time.sleep(hold)
+        answer_box(caption)
+    time.sleep(seconds * 0.2)
+    return True
+
+
+def native_session(seconds, work):
+    """The native program on an X server of its own; returns ecu-sim's transcript, or None."""
     display = start_virtual_display(work / "xvfb.log")
-    # The ECU's answer window widened from its 50 ms as the Qt and Wine checks do: on a machine shared with
-    # other work a late complement would end the session, not measure it.
-    sim = EcuSim(work, ["--engine", "20v-turbo", "--answer-window-ms", "200"], link=work / "ecu-link")
+    sim = EcuSim(work, SIM_OPTIONS, link=work / "ecu-link")
     with open(work / "ecu-monitor.log", "wb") as log:
         program = processes.start([str(paths.NATIVE_PROGRAM), "--workshop", "--port", str(work / "ecu-link"),
                                    "--engine", "20v-turbo"], cwd=work, stdout=log, stderr=log,
                                   env=dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb"))
+    shown = lambda caption: subprocess.run(  # noqa: E731
+        ["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"], env=dict(os.environ, DISPLAY=display),
+        capture_output=True).returncode == 0
     try:
-        if not poll(lambda: answer_box(display, FIRST_BOX), 30):
-            print("the link-up's first box never came; see", work)
-            return 1
-        # The later boxes stay open for most of the session, one after the other.
-        hold = args.seconds * 0.8 / len(LATER_BOXES)
-        for caption in LATER_BOXES:
-            if not poll(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"],
-                                               env=dict(os.environ, DISPLAY=display),
-                                               capture_output=True).returncode == 0, 20):
-                print(f"no box {caption!r}; see", work)
-                return 1
-            time.sleep(hold)
-            answer_box(display, caption)
-        time.sleep(args.seconds * 0.2)
+        held = hold_boxes(seconds, shown, lambda caption: x_answer_box(display, caption))
     finally:
         processes.stop(program)
         sim.stop()
+    return sim.transcript_path if held else None
 
-    made = blocks(entries(sim.transcript_path))
+
+def windows_session(seconds, work):
+    """The Windows program under Wine, on an X server with a window manager as a desktop has, its boxes
+    answered by the test driver; returns ecu-sim's transcript, or None."""
+    session = Session(work)
+    try:
+        with window_manager(session.display, work / "openbox.log"):
+            program, sim = session.start(sim_options=SIM_OPTIONS, work_dir=work / "work", args=("--workshop",))
+            try:
+                if not session.driver.wait_window():
+                    print("the Windows program's window never came")
+                    return None
+                session.driver.start_polling(ENGINE_20V_TURBO)
+                shown = lambda caption: session.driver.wait_box(caption, 0) is not None  # noqa: E731
+                answer = lambda caption: session.driver.run("answer-box", "IDOK", caption)[0] == 0  # noqa: E731
+                held = hold_boxes(seconds, shown, answer)
+            finally:
+                program.stop()
+                sim.stop()
+    finally:
+        session.close()
+    return sim.transcript_path if held else None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("seconds", nargs="?", type=int, default=60)
+    parser.add_argument("--windows", action="store_true", help="the Windows program under Wine")
+    args = parser.parse_args()
+    processes.install_cleanup()
+    work = Path(tempfile.mkdtemp(prefix="bench-session-"))
+    transcript = (windows_session if args.windows else native_session)(args.seconds, work)
+    if transcript is None:
+        print("see", work)
+        return 1
+
+    made = blocks(entries(transcript))
     reads = group_reads(made)
     gaps = program_gaps(made)
     if not reads or not gaps:

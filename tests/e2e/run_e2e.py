@@ -10,10 +10,10 @@ from lib import paths  # noqa: E402
 from lib.checks import Results  # noqa: E402
 from lib.session import Session  # noqa: E402
 from checks import (csv_log, diagnostics, faults, link_20v, live_data, main_window, menu,  # noqa: E402
-                    serial_ports, shell_tests, workshop)
+                    serial_ports, session_20v, shell_tests, workshop)
 
-SUITES = (shell_tests, main_window, menu, serial_ports, live_data, csv_log, link_20v, diagnostics, faults,
-          workshop)
+SUITES = (shell_tests, main_window, menu, serial_ports, live_data, csv_log, link_20v, session_20v, diagnostics,
+          faults, workshop)
 OUT_DIR = paths.WIN64_BUILD / "e2e"
 
 

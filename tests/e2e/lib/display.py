@@ -2,6 +2,7 @@
 (Weston)."""
 
 import atexit
+import contextlib
 import os
 import select
 import shutil
@@ -52,3 +53,21 @@ def start_wayland_compositor(log_path, timeout=15):
     if not poll(lambda: socket.is_socket() or compositor.poll() is not None, timeout) or not socket.is_socket():
         raise RuntimeError(f"Weston gave no socket (see {log_path})")
     return {"XDG_RUNTIME_DIR": runtime_dir, "WAYLAND_DISPLAY": WAYLAND_SOCKET}
+
+
+@contextlib.contextmanager
+def window_manager(display, log_path, timeout=15):
+    """A window manager (Openbox) on `display` for the span of a with block, as on a user's desktop. Wine waits
+    up to 2 s for a window manager to confirm each window it hides, a closing message box among them; on an X
+    server without one it waits the whole time."""
+    started = Path(tempfile.mkdtemp(prefix="ecu-wm-")) / "started"
+    with open(log_path, "ab") as log:
+        manager = processes.start(["openbox", "--startup", f"touch {started}"],
+                                  env=dict(os.environ, DISPLAY=display), stdout=log, stderr=log)
+    try:
+        if not poll(lambda: started.exists() or manager.poll() is not None, timeout) or not started.exists():
+            raise RuntimeError(f"Openbox did not start (see {log_path})")
+        yield
+    finally:
+        processes.stop(manager)
+        shutil.rmtree(started.parent, ignore_errors=True)

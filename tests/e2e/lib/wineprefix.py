@@ -15,7 +15,7 @@ class WinePrefix:
     def __init__(self, display, log_dir, path=paths.WINEPREFIX):
         self.path = path
         self.log_dir = log_dir
-        self.env = dict(os.environ, WINEPREFIX=str(path), WINEDEBUG="-all", DISPLAY=display,
+        self.env = dict(os.environ, WINEPREFIX=str(path), WINEDEBUG=os.environ.get("E2E_WINEDEBUG", "-all"), DISPLAY=display,
                         WINEDLLOVERRIDES="mscoree,mshtml=")
 
     def run(self, *args, timeout=WINE_TIMEOUT, check=True):

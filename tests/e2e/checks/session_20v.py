@@ -1,0 +1,146 @@
+"""Workshop mode's 20V Turbo session of the .exe against ecu-sim playing a KW1281 ECU that keeps the line's
+time windows, checks the program's counters and drops a session that hears no block for 1100 ms: the
+identification, some seconds of groups with the boxes open, the fault memory read and cleared, the output
+tests to their end, the end block at Exit; and a dropped session said within 3 s and linked up again."""
+
+import re
+import time
+
+from lib.display import window_manager
+from lib.wait import poll
+
+from checks.common import check_exit
+from checks.link_20v import KEYWORD_ANSWER, STRICT_TURBO, link_up
+
+FAULTS_20V, CLEAR_FAULTS_20V, OUTPUT_TESTS_20V = 40028, 40029, 40030
+LOGGING_ON = 40012
+SESSION_SECONDS = 5
+PROBLEMS = ("link dropped", "expected counter", "is no block", "not taken")
+LOG_20V = "engine details 20v.csv"
+IDENTIFICATION = "ECU-SIM 20V TURBO ENGINECODING 00001SHOP 00000"
+
+
+GROUP_ASKED = re.compile(r"title 29 data ([0-9a-f]{2}) from the program ok")
+GROUP_SENT = re.compile(r"title e7 data ((?:[0-9a-f]{2} ?)+) sent")
+REVS_COLUMN = re.compile(r"group (\d+)\.(\d+) \(/min\)")
+REVS_TYPE = 0x01  # a value of type 01 is 0.2 a b revolutions a minute
+
+
+def revs_sent(notes):
+    """{(group, position): [revs]} of every revs value in the group blocks the ECU sent."""
+    sent, group = {}, None
+    for note in notes:
+        if asked := GROUP_ASKED.search(note):
+            group = int(asked.group(1), 16)
+        elif group is not None and (answer := GROUP_SENT.search(note)):
+            data = [int(byte, 16) for byte in answer.group(1).split()]
+            for position, (kind, a, b) in enumerate(zip(data[0::3], data[1::3], data[2::3]), 1):
+                if kind == REVS_TYPE:
+                    sent.setdefault((group, position), []).append(0.2 * a * b)
+            group = None
+    return sent
+
+
+def check_log(results, name, path, notes):
+    """The 20V log: the identification, a header by group, position and unit, a line a tick; and each revs
+    value logged one the ECU sent, within the log's whole revolutions."""
+    lines = path.read_bytes().decode(errors="replace").split("\r\n") if path.exists() else []
+    results.require(f"{name}: 20V log written", len(lines) > SESSION_SECONDS * 2, lines[:3])
+    results.equal(f"{name}: 20V log identification", lines[0], f'identification, "{IDENTIFICATION}"')
+    header = lines[1].split(", ")
+    results.check(f"{name}: 20V log header names group 1 to 3", header[0] == "group 1.1 (/min)" and
+                  header[-1].startswith("group 3.4 "), header)
+    rows = [line.split(", ") for line in lines[2:] if line]
+    results.equal(f"{name}: a value for each column", {len(row) for row in rows}, {len(header)})
+    sent = revs_sent(notes)
+    columns = {at: tuple(map(int, column.groups())) for at, column in
+               ((at, REVS_COLUMN.fullmatch(text)) for at, text in enumerate(header)) if column}
+    strays = [(header[at], row[at]) for row in rows for at, key in columns.items()
+              if not any(abs(float(row[at]) - revs) <= 0.5 for revs in sent.get(key, []))]
+    results.check(f"{name}: revs logged as sent ({len(rows)} lines, {len(columns)} revs columns)",
+                  columns and not strays, strays[:5])
+
+
+def desktop(session):
+    """A window manager on the display, as a user's desktop has: the session rides on the window's ticks, and
+    without one Wine holds each closing box for 2 s, longer than the ECU waits for a block."""
+    return window_manager(session.display, session.log_dir / "openbox.log")
+
+
+def problems(sim):
+    return [note for note in sim.notes() if any(p in note for p in PROBLEMS)]
+
+
+def identification(results, session, name):
+    text = session.driver.wait_box("ECU identification")
+    results.equal(f"{name}: identification", text, IDENTIFICATION)
+    time.sleep(1)  # read by the user, the ticks carrying the session meanwhile
+    session.driver.answer_box("IDOK", "ECU identification")
+
+
+def session_kept(results, session):
+    name = "20V session"
+    work = session.out_dir / "work"
+    (work / LOG_20V).unlink(missing_ok=True)
+    with desktop(session), session.launched(sim_options=STRICT_TURBO, args=("--workshop",)) as (program, sim):
+        link_up(results, session, name, KEYWORD_ANSWER)
+        identification(results, session, name)
+        session.driver.send_command(LOGGING_ON)
+        time.sleep(SESSION_SECONDS)
+        results.equal(f"{name}: no drop, no counter refused", problems(sim), [])
+
+        session.driver.command(FAULTS_20V)
+        results.equal(f"{name}: fault memory", session.driver.wait_box("20V fault memory"),
+                      "00522 open or short to ground\n00523 no signal, intermittent")
+        session.driver.answer_box("IDOK", "20V fault memory")
+        session.driver.command(CLEAR_FAULTS_20V)
+        results.check(f"{name}: clearing asks", session.driver.wait_box("Think twice :)") is not None)
+        session.driver.answer_box("IDYES", "Think twice :)")
+        results.equal(f"{name}: after clearing", session.driver.wait_box("20V fault memory"),
+                      "After clearing:\nNo faults stored")
+        session.driver.answer_box("IDOK", "20V fault memory")
+
+        session.driver.command(OUTPUT_TESTS_20V)
+        texts = []
+        while len(texts) < 20:
+            text = session.driver.wait_box("20V output tests")
+            if text is None:
+                break
+            texts.append(text)
+            session.driver.answer_box("IDOK", "20V output tests")
+            if not text.startswith("Actuator "):
+                break
+        results.check(f"{name}: output tests step to their end",
+                      len(texts) > 1 and texts[-1] == "The output tests are at their end.", texts)
+        results.equal(f"{name}: still no drop", problems(sim), [])
+
+        session.driver.close()
+        check_exit(results, program, name)
+        results.check(f"{name}: end block at Exit",
+                      poll(lambda: any("session ended by the program's end block" in n for n in sim.notes()), 5))
+    check_log(results, name, work / LOG_20V, sim.notes())
+
+
+def session_dropped(results, session):
+    name = "20V session dropped"
+    with desktop(session), session.launched(sim_options=[*STRICT_TURBO, "--fault", "drop-session"],
+                                            args=("--workshop",)) as (
+            program, sim):
+        link_up(results, session, name, KEYWORD_ANSWER)
+        identification(results, session, name)
+        results.require(f"{name}: the ECU stops", poll(lambda: any("stops answering" in n for n in sim.notes()), 15))
+        started = time.monotonic()
+        lost = poll(lambda: session.driver.title().endswith("the 20V link is lost"), 6)
+        results.check(f"{name}: loss said within 3 s", lost and time.monotonic() - started <= 3,
+                      f"{time.monotonic() - started:.1f} s")
+        # The port picked again and "20V Turbo": a new link-up after the quiet a new address byte needs.
+        link_up(results, session, name + ", again", KEYWORD_ANSWER)
+        identification(results, session, name + ", again")
+        results.equal(f"{name}: linked up again",
+                      len([n for n in sim.notes() if n.startswith("address byte 10 answered")]), 2)
+        session.driver.close()
+        check_exit(results, program, name)
+
+
+GROUPS = (("20V session kept in workshop mode", session_kept), ("20V session dropped and linked up again",
+                                                                session_dropped))
