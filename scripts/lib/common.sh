@@ -68,6 +68,14 @@ build_bench_subjects() {
     build_native ecu-sim && build_native floor-loop && build_win64 &&
         configure_and_build build/release ecu-monitor -DCMAKE_BUILD_TYPE=Release
 }
+# What the Debian package holds, built with Debian's compiler and linker flags (hardening among them) instead
+# of a build type.
+build_deb() {
+    local -x DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    configure_and_build build/deb ecu-package-files -DCMAKE_BUILD_TYPE=None \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+}
 # The same program for 32-bit Windows machines; built, not run by the end-to-end suite.
 build_win32() {
     configure_and_build build/win32 ecu-monitor -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-i686.cmake" \
