@@ -6,6 +6,14 @@
 #include <string_view>
 #include <vector>
 
+// One line taken off the front of a log's text, without its line end (LF or CR LF); `ended` when a line end
+// followed it, so that a last line without one can be told apart as possibly cut.
+struct TextLine {
+    std::string_view line;
+    bool ended;
+};
+TextLine takeLine(std::string_view& text);
+
 // A text without its leading and trailing blanks.
 std::string_view trimmed(std::string_view text);
 

@@ -97,11 +97,7 @@ LogReading readLog(std::string_view text) {
     std::size_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
-        const std::size_t end = text.find('\n');
-        const bool ended = end != std::string_view::npos;
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(ended ? end + 1 : text.size());
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto [line, ended] = takeLine(text);
 
         std::optional<LogError> error;
         LogRecord record;

@@ -8,16 +8,6 @@
 #include "fuzz_check.h"
 #include "log/log_reader_20v.h"
 
-namespace {
-
-std::size_t lineCount(std::string_view text) {
-    std::size_t lines = 1;
-    for (char c : text) lines += c == '\n' ? 1 : 0;
-    return lines;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Log20vReading reading = readLog20v(text);

@@ -10,16 +10,6 @@
 #include "log/log_line.h"
 #include "log/log_reader.h"
 
-namespace {
-
-std::size_t lineCount(std::string_view text) {
-    std::size_t lines = 1;
-    for (char c : text) lines += c == '\n' ? 1 : 0;
-    return lines;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const LogReading reading = readLog(text);

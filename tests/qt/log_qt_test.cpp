@@ -3,7 +3,6 @@
 // complete file once the window is closed, and a file that cannot be opened.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "box_watcher.h"
@@ -11,6 +10,7 @@
 #include "ecu_simulator.h"
 #include "program_session.h"
 #include "serial/port_name.h"
+#include "working_directory.h"
 
 namespace {
 
@@ -94,8 +94,7 @@ class LogQtTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir workDir_;
-    QString previousDir_;
+    WorkingDirectory workDir_;
 
     // The whole file: CR LF line ends, the header, then at least `atLeast` lines, each the expected one.
     void checkFile(const QByteArray& data, int atLeast) {
@@ -122,14 +121,12 @@ class LogQtTest : public QObject {
     }
 
     void init() {
-        QVERIFY(workDir_.isValid());
-        previousDir_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(workDir_.path()));
+        QVERIFY(workDir_.enter());
         QFile::remove(kLogName);
         QDir(workDir_.path()).rmdir(kLogName);
     }
 
-    void cleanup() { QDir::setCurrent(previousDir_); }
+    void cleanup() { workDir_.leave(); }
 
     void loggingOnAndOffThroughTheMenu() {
         EcuSimulator sim(registerOptions());

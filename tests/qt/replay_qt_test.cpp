@@ -2,12 +2,12 @@
 // log, the program logs again, and the two logs agree line by line and column by column.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "ecu_simulator.h"
 #include "program_session.h"
 #include "res/resource_ids.h"
+#include "working_directory.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ class ReplayQtTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir workDir_;
-    QString previousDir_;
+    WorkingDirectory workDir_;
 
     // Runs the program with --engine 16v-na --log against ecu-sim with `simOptions` until the log holds
     // kLines lines, and gives them, header first.
@@ -89,12 +88,10 @@ class ReplayQtTest : public QObject {
 
   private slots:
     void init() {
-        QVERIFY(workDir_.isValid());
-        previousDir_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(workDir_.path()));
+        QVERIFY(workDir_.enter());
     }
 
-    void cleanup() { QDir::setCurrent(previousDir_); }
+    void cleanup() { workDir_.leave(); }
 
     void aReplayedDriveLogsAgainAsRecorded() {
         QList<QByteArray> recorded;

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "log/data_log_20v.h"
 #include "program_session.h"
 #include "res/resource_ids.h"
+#include "working_directory.h"
 
 namespace {
 
@@ -226,8 +226,7 @@ class Session20vQtTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir workDir_;
-    QString previousDir_;
+    WorkingDirectory workDir_;
 
   private slots:
     void initTestCase() {
@@ -236,11 +235,9 @@ class Session20vQtTest : public QObject {
     }
 
     void init() {
-        QVERIFY(workDir_.isValid());
-        previousDir_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(workDir_.path()));
+        QVERIFY(workDir_.enter());
     }
-    void cleanup() { QDir::setCurrent(previousDir_); }
+    void cleanup() { workDir_.leave(); }
 
     void theSessionStaysAndServesTheWorkshopCommands() {
         EcuSimulator sim({"--engine", "20v-turbo", "--answer-window-ms", QString::number(kAnswerWindowMs)});
