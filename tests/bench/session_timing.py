@@ -108,15 +108,19 @@ def program_gaps(made):
     return [(b - a) / 1000 for a, b in zip(starts, starts[1:])]
 
 
+def x_boxes(display, caption):
+    """The X windows shown with `caption` as their title."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"],
+                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True).stdout.split()
+
+
 def x_answer_box(display, caption):
     """Presses Return on the box with `caption` through the X server, as a user would; True when found."""
-    env = dict(os.environ, DISPLAY=display)
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"], env=env, capture_output=True,
-                           text=True).stdout.split()
+    found = x_boxes(display, caption)
     if not found:
         return False
-    subprocess.run(["xdotool", "windowfocus", "--sync", found[-1], "key", "Return"], env=env,
-                   capture_output=True)
+    subprocess.run(["xdotool", "windowfocus", "--sync", found[-1], "key", "Return"],
+                   env=dict(os.environ, DISPLAY=display), capture_output=True)
     return True
 
 
@@ -145,11 +149,9 @@ def native_session(seconds, work):
         program = processes.start([str(paths.NATIVE_PROGRAM), "--workshop", "--port", str(work / "ecu-link"),
                                    "--engine", "20v-turbo"], cwd=work, stdout=log, stderr=log,
                                   env=dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb"))
-    shown = lambda caption: subprocess.run(  # noqa: E731
-        ["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"], env=dict(os.environ, DISPLAY=display),
-        capture_output=True).returncode == 0
     try:
-        held = hold_boxes(seconds, shown, lambda caption: x_answer_box(display, caption))
+        held = hold_boxes(seconds, lambda caption: bool(x_boxes(display, caption)),
+                          lambda caption: x_answer_box(display, caption))
     finally:
         processes.stop(program)
         sim.stop()

@@ -1,7 +1,8 @@
 """Workshop mode's 20V Turbo session of the .exe against ecu-sim playing a KW1281 ECU that keeps the line's
 time windows, checks the program's counters and drops a session that hears no block for 1100 ms: the
 identification, some seconds of groups with the boxes open, the fault memory read and cleared, the output
-tests to their end, the end block at Exit; and a dropped session said within 3 s and linked up again."""
+tests to their end, each reached through the menu by keys as a user types them, the end block at Exit; and a
+dropped session said within 3 s and linked up again."""
 
 import re
 import time
@@ -10,16 +11,19 @@ from lib.display import window_manager
 from lib.wait import poll
 
 from checks.common import check_exit
-from checks.link_20v import KEYWORD_ANSWER, STRICT_TURBO, link_up
+from checks.link_20v import KEYWORD_ANSWER, STRICT_TURBO, TURBO_TITLE, link_up
+from checks.workshop import type_keys
 
-FAULTS_20V, CLEAR_FAULTS_20V, OUTPUT_TESTS_20V = 40028, 40029, 40030
-LOGGING_ON = 40012
+# The menu's keys: "&Logging" opens on "Logging on"; "20V &fault memory" and "20V c&lear fault memory" in
+# "E&rror codes", "20V &output tests" in "&Active testing".
+LOGGING_ON_KEYS = ("alt+l", "Return")
+FAULTS_20V_KEYS = ("alt+r", "f")
+CLEAR_FAULTS_20V_KEYS = ("alt+r", "l")
+OUTPUT_TESTS_20V_KEYS = ("alt+a", "o")
 SESSION_SECONDS = 5
 PROBLEMS = ("link dropped", "expected counter", "is no block", "not taken")
 LOG_20V = "engine details 20v.csv"
 IDENTIFICATION = "ECU-SIM 20V TURBO ENGINECODING 00001SHOP 00000"
-
-
 GROUP_ASKED = re.compile(r"title 29 data ([0-9a-f]{2}) from the program ok")
 GROUP_SENT = re.compile(r"title e7 data ((?:[0-9a-f]{2} ?)+) sent")
 REVS_COLUMN = re.compile(r"group (\d+)\.(\d+) \(/min\)")
@@ -67,6 +71,11 @@ def desktop(session):
     return window_manager(session.display, session.log_dir / "openbox.log")
 
 
+def by_keys(session, keys):
+    """The keys typed into the main window, titled by the 20V Turbo session."""
+    return type_keys(session, *keys, title=TURBO_TITLE)
+
+
 def problems(sim):
     return [note for note in sim.notes() if any(p in note for p in PROBLEMS)]
 
@@ -85,22 +94,22 @@ def session_kept(results, session):
     with desktop(session), session.launched(sim_options=STRICT_TURBO, args=("--workshop",)) as (program, sim):
         link_up(results, session, name, KEYWORD_ANSWER)
         identification(results, session, name)
-        session.driver.send_command(LOGGING_ON)
+        results.require(f"{name}: Logging on by keys", by_keys(session, LOGGING_ON_KEYS))
         time.sleep(SESSION_SECONDS)
         results.equal(f"{name}: no drop, no counter refused", problems(sim), [])
 
-        session.driver.command(FAULTS_20V)
+        results.require(f"{name}: fault memory by keys", by_keys(session, FAULTS_20V_KEYS))
         results.equal(f"{name}: fault memory", session.driver.wait_box("20V fault memory"),
                       "00522 open or short to ground\n00523 no signal, intermittent")
         session.driver.answer_box("IDOK", "20V fault memory")
-        session.driver.command(CLEAR_FAULTS_20V)
+        results.require(f"{name}: clearing by keys", by_keys(session, CLEAR_FAULTS_20V_KEYS))
         results.check(f"{name}: clearing asks", session.driver.wait_box("Think twice :)") is not None)
         session.driver.answer_box("IDYES", "Think twice :)")
         results.equal(f"{name}: after clearing", session.driver.wait_box("20V fault memory"),
                       "After clearing:\nNo faults stored")
         session.driver.answer_box("IDOK", "20V fault memory")
 
-        session.driver.command(OUTPUT_TESTS_20V)
+        results.require(f"{name}: output tests by keys", by_keys(session, OUTPUT_TESTS_20V_KEYS))
         texts = []
         while len(texts) < 20:
             text = session.driver.wait_box("20V output tests")

@@ -78,17 +78,18 @@ def menu_states_in_each_state(results, session):
         check_exit(results, program, "workshop menu")
 
 
-def main_window_id(session):
-    """The X window of the program's main window, found by its title."""
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}"],
+def main_window_id(session, title=TITLE):
+    """The X window of the program's main window, found by the start of its title."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}"],
                            env={"DISPLAY": session.display}, capture_output=True, text=True, timeout=KEY_TIMEOUT)
     ids = found.stdout.split()
     return ids[0] if ids else None
 
 
-def type_keys(session, *keys):
-    """Keys as a user types them, through the X server into the focused main window."""
-    window = main_window_id(session)
+def type_keys(session, *keys, title=TITLE):
+    """Keys as a user types them, through the X server into the focused main window (its title starting with
+    `title`)."""
+    window = main_window_id(session, title)
     if window is None:
         return False
     typed = subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--delay", "100", *keys],

@@ -15,8 +15,9 @@ class WinePrefix:
     def __init__(self, display, log_dir, path=paths.WINEPREFIX):
         self.path = path
         self.log_dir = log_dir
-        self.env = dict(os.environ, WINEPREFIX=str(path), WINEDEBUG=os.environ.get("E2E_WINEDEBUG", "-all"), DISPLAY=display,
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        # E2E_WINEDEBUG, when set, chooses Wine's debug channels (a program's output lands in its log).
+        self.env = dict(os.environ, WINEPREFIX=str(path), WINEDEBUG=os.environ.get("E2E_WINEDEBUG", "-all"),
+                        DISPLAY=display, WINEDLLOVERRIDES="mscoree,mshtml=")
 
     def run(self, *args, timeout=WINE_TIMEOUT, check=True):
         """Run a Wine tool to its end; a tool that outlives its deadline is killed by subprocess.run."""
