@@ -53,5 +53,5 @@ void linkUp20vTurbo(Context& ctx) {
     std::snprintf(text, sizeof text, kKeywordAnswerBox.text, unsigned(answer[0]), unsigned(answer[1]),
                   unsigned(answer[2]), unsigned(answer[3]), unsigned(answer[4]), unsigned(answer[5]));
     show(ctx, kKeywordAnswerBox, text);
-    if (ctx.app.workshop) showIdentification(ctx);
+    if (ctx.app.workshop) showLinkUpOutcome(ctx, answer, received);
 }

@@ -8,6 +8,18 @@ namespace {
 
 constexpr const char* kLostTitle = "Tarvik EMU Monitor V0.3 - 20V Turbo - the 20V link is lost";
 constexpr const char* kIdentificationCaption = "ECU identification";
+constexpr const char* kNoLinkTitle =
+    "Tarvik EMU Monitor V0.3 - 20V Turbo - no 20V link: the gauges are not live";
+constexpr const char* kLinkUpCaption = "20V Turbo";
+constexpr const char* kNoKeyword =
+    "The ECU did not answer the address byte: is the ignition on and the cable in?\n"
+    "The gauges show old values. Choose \"20V Turbo\" again to retry.";
+constexpr const char* kWrongKeyword =
+    "The ECU's answer to the address byte is no keyword (the byte 55 and two key bytes).\n"
+    "The gauges show old values. Choose \"20V Turbo\" again to retry.";
+constexpr const char* kLostInIdentification =
+    "The 20V link was lost while the ECU sent its identification.\n"
+    "The gauges show old values. Choose \"20V Turbo\" again to retry.";
 constexpr const char* kLogOpenFailed = "Unable to open the 20V log file...\nno 20V data will be logged";
 
 bool sessionOpen(const AppState& app) {
@@ -46,6 +58,8 @@ void showReadings(Context& ctx) {
 void waitForNewAddress(Context& ctx) {
     const std::uint32_t waitMs = newAddressWaitMs(ctx.app.session20v.session, ctx.line.monotonicMs());
     if (waitMs > 0) ctx.line.sleepMs(waitMs);
+    // Whatever the ECU sent last (an 0A to the end block, a late block) is no echo of the address byte.
+    ctx.line.purgeReceive();
 }
 
 void openTurboSession(Context& ctx, const KeywordAnswer& answer) {
@@ -55,14 +69,27 @@ void openTurboSession(Context& ctx, const KeywordAnswer& answer) {
     openSession(ctx.line, ctx.app.portTimeouts, s.session, answer[2]);
 }
 
-void showIdentification(Context& ctx) {
+void showLinkUpOutcome(Context& ctx, const KeywordAnswer& answer, std::uint32_t received) {
     const Kw1281Session& session = ctx.app.session20v.session;
-    if (session.state != SessionState::Open) return;
-    const std::string text = session.identification.empty()
-                                 ? std::string("The ECU sent no identification text")
-                                 : session.identification;
-    ctx.window.messageBox(BoxOwner::MainWindow, text.c_str(), kIdentificationCaption, BoxButtons::Ok,
-                          BoxIcon::Information);
+    // The title says the failure; the loss of the session need not be said over it.
+    ctx.app.session20v.lossShown = true;
+    if (session.state == SessionState::Open) {
+        ctx.app.session20v.lossShown = false;
+        const std::string text = session.identification.empty()
+                                     ? std::string("The ECU sent no identification text")
+                                     : session.identification;
+        ctx.window.messageBox(BoxOwner::MainWindow, text.c_str(), kIdentificationCaption, BoxButtons::Ok,
+                              BoxIcon::Information);
+        return;
+    }
+    const char* why = kLostInIdentification;
+    if (received == 0) {
+        why = kNoKeyword;
+    } else if (!keywordAnswerUsable(answer, received)) {
+        why = kWrongKeyword;
+    }
+    ctx.window.setTitle(kNoLinkTitle);
+    ctx.window.messageBox(BoxOwner::MainWindow, why, kLinkUpCaption, BoxButtons::Ok, BoxIcon::Error);
 }
 
 namespace {
@@ -71,7 +98,7 @@ namespace {
 void carrySession(Context& ctx) {
     Session20v& s = ctx.app.session20v;
     if (s.outputTestRunning) {
-        if (keepAliveDue(s.session, ctx.line.monotonicMs())) acknowledge(ctx.line, s.session);
+        acknowledge(ctx.line, s.session);
         return;
     }
     if (s.groupCount == 0) {

@@ -13,8 +13,10 @@ void waitForNewAddress(Context& ctx);
 // After a usable keyword answer: opens the session and takes the ECU's identification.
 void openTurboSession(Context& ctx, const KeywordAnswer& answer);
 
-// The box with the ECU's identification text, when the session opened.
-void showIdentification(Context& ctx);
+// After the link-up's boxes: the ECU's identification when the session opened; otherwise why it did not
+// (no keyword answer, one of the wrong shape, or the session lost during the identification), said in a box
+// and in the title, which also says the gauges hold old values.
+void showLinkUpOutcome(Context& ctx, const KeywordAnswer& answer, std::uint32_t received);
 
 // One tick of an open session: reads the chosen groups, puts their values on the gauges and in the list,
 // and logs them while logging is on. A lost session is said once in the title; the gauges hold.

@@ -20,6 +20,10 @@ constexpr const char* kClearQuestion =
     "Are you sure that's what you want to do?";
 constexpr const char* kNoOutputTests = "This ECU offers no output tests";
 constexpr const char* kOutputTestsEnded = "The output tests are at their end.";
+constexpr const char* kOutputTestsStopped =
+    "The ECU stopped the output tests before their end: not every actuator was tested.";
+constexpr const char* kListingStopped = "\n(the ECU stopped listing; more faults may be stored)";
+constexpr const char* kClearRefused = "The ECU refused to clear its fault memory.\n";
 constexpr const char* kTooManyGroups = "At most four groups are read at a time: take one out first.";
 
 void inform(Context& ctx, const char* text, const char* caption) {
@@ -51,6 +55,7 @@ std::string faultMemoryText(const FaultMemory& memory, std::uint8_t title) {
                       unsigned(title));
         return text;
     }
+    if (memory.count == 0 && memory.stopped) return std::string("No faults read") + kListingStopped;
     if (memory.count == 0) return "No faults stored";
     std::string text;
     for (std::size_t i = 0; i < memory.count; ++i) {
@@ -58,6 +63,7 @@ std::string faultMemoryText(const FaultMemory& memory, std::uint8_t title) {
         text += faultLine(memory.faults[i]);
     }
     if (memory.cut) text += "\n(more faults than shown)";
+    if (memory.stopped) text += kListingStopped;
     return text;
 }
 
@@ -82,11 +88,12 @@ void clearFaults(Context& ctx) {
     if (!sessionReady(ctx, kFaultsCaption) || !confirmCommand(ctx, kClearQuestion)) return;
     // The question may have stood open while the link went.
     if (!sessionReady(ctx, kFaultsCaption)) return;
-    if (!clearFaultMemory(ctx.line, ctx.app.session20v.session)) {
+    const BlockAnswer answer = clearFaultMemory(ctx.line, ctx.app.session20v.session);
+    if (answer == BlockAnswer::Lost) {
         inform(ctx, kLinkLost, kFaultsCaption);
         return;
     }
-    readAndShowFaults(ctx, "After clearing:\n");
+    readAndShowFaults(ctx, answer == BlockAnswer::Refused ? kClearRefused : "After clearing:\n");
 }
 
 // One box per actuator while it runs, the ticks keeping the session; OK asks for the next, Cancel stops.
@@ -94,14 +101,13 @@ void runOutputTests(Context& ctx) {
     if (!sessionReady(ctx, kOutputTestsCaption)) return;
     Session20v& s = ctx.app.session20v;
     for (bool first = true;; first = false) {
-        const OutputTestAnswer answer = nextOutputTest(ctx.line, ctx.app.portTimeouts, s.session);
+        const OutputTestAnswer answer = nextOutputTest(ctx.line, s.session);
         switch (answer.step) {
             case OutputTestStep::Lost:
                 inform(ctx, kLinkLost, kOutputTestsCaption);
                 return;
             case OutputTestStep::Unsupported:
-                // Refused later in the sequence, the tests are at their end as far as the user can go.
-                inform(ctx, first ? kNoOutputTests : kOutputTestsEnded, kOutputTestsCaption);
+                inform(ctx, first ? kNoOutputTests : kOutputTestsStopped, kOutputTestsCaption);
                 return;
             case OutputTestStep::Ended:
                 inform(ctx, kOutputTestsEnded, kOutputTestsCaption);

@@ -2,19 +2,17 @@
 
 namespace {
 
+// The last milliseconds before an edge are waited on the clock, not in a sleep.
+constexpr std::uint64_t kClockWaitMs = 20;
+
 // Waits until the monotonic clock reads `due`. A sleep may take longer than asked (a Windows sleep ends
-// at the next tick of the system timer, up to 16 ms late), so the wait is two sleeps: the first, half the
-// time left, shows how late this system wakes; the second asks for the rest less that lateness. Each edge
-// is timed from the start bit's edge, so no lateness carries over to the next.
+// at the next tick of the system timer, up to 16 ms late), so the sleep ends kClockWaitMs early and the
+// rest is waited on the clock, giving the processor up (a sleep of 0) between its readings. Each edge is
+// timed from the start bit's edge, so no lateness carries over to the next.
 void waitUntil(SerialLine& line, std::uint64_t due) {
-    std::uint64_t now = line.monotonicMs();
-    if (now >= due) return;
-    const std::uint64_t first = (due - now) / 2;
-    line.sleepMs(std::uint32_t(first));
-    const std::uint64_t woke = line.monotonicMs();
-    const std::uint64_t lateness = woke - now > first ? woke - now - first : 0;
-    now = woke;
-    if (now + lateness < due) line.sleepMs(std::uint32_t(due - now - lateness));
+    const std::uint64_t now = line.monotonicMs();
+    if (now + kClockWaitMs < due) line.sleepMs(std::uint32_t(due - now - kClockWaitMs));
+    while (line.monotonicMs() < due) line.sleepMs(0);
 }
 
 void driveBit(SerialLine& line, bool high) {

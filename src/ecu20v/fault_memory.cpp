@@ -27,16 +27,22 @@ constexpr FaultKind kFaultKinds[] = {
 constexpr std::uint8_t kNoFaults[] = {0xFF, 0xFF, 0x88};
 
 // Acknowledges fault blocks and takes the next answer while fault blocks come, adding each to `memory`
-// when given. False when the session was lost.
+// when given. A listing that ends in anything but the ECU's acknowledge has stopped short. False when the
+// session was lost.
 bool takeFaultBlocks(SerialLine& line, Kw1281Session& session, FaultMemory* memory) {
+    FaultMemory unkept;
+    FaultMemory& kept = memory != nullptr ? *memory : unkept;
     for (std::size_t block = 0; session.received.title() == kFaultBlockTitle; ++block) {
-        if (memory != nullptr) addFaultTriples(session.received.data(), *memory);
+        addFaultTriples(session.received.data(), kept);
         if (block == kMaxFaultBlocks) {
-            if (memory != nullptr) memory->cut = true;
+            kept.cut = true;
             return true;
         }
-        if (!acknowledge(line, session)) return false;
+        const BlockAnswer answer = exchangeBlock(line, session, kAcknowledgeTitle);
+        if (answer == BlockAnswer::Refused) break;
+        if (answer != BlockAnswer::Answered) return false;
     }
+    kept.stopped = session.received.title() != kAcknowledgeTitle;
     return true;
 }
 
@@ -63,11 +69,15 @@ const char* faultKindText(std::uint8_t kind) {
 
 bool readFaultMemory(SerialLine& line, Kw1281Session& session, FaultMemory& memory) {
     memory = FaultMemory{};
-    if (!exchangeBlock(line, session, kReadFaultsTitle)) return false;
+    const BlockAnswer answer = exchangeBlock(line, session, kReadFaultsTitle);
+    if (answer != BlockAnswer::Answered && answer != BlockAnswer::Refused) return false;
     memory.unanswered = session.received.title() != kFaultBlockTitle;
+    if (memory.unanswered) return true;
     return takeFaultBlocks(line, session, &memory);
 }
 
-bool clearFaultMemory(SerialLine& line, Kw1281Session& session) {
-    return exchangeBlock(line, session, kClearFaultsTitle) && takeFaultBlocks(line, session, nullptr);
+BlockAnswer clearFaultMemory(SerialLine& line, Kw1281Session& session) {
+    const BlockAnswer answer = exchangeBlock(line, session, kClearFaultsTitle);
+    if (answer != BlockAnswer::Answered) return answer;
+    return takeFaultBlocks(line, session, nullptr) ? BlockAnswer::Answered : BlockAnswer::Lost;
 }

@@ -33,6 +33,9 @@ struct FaultMemory {
     bool cut = false;
     // The ECU answered with no fault block at all (a refusal, 0A, or another title).
     bool unanswered = false;
+    // The ECU stopped listing before its acknowledge (it refused the program's "next"): more faults may be
+    // stored than were read.
+    bool stopped = false;
 };
 
 // Adds the faults of one fault block's data: whole triples only, `FF FF 88` (no faults) skipped.
@@ -45,5 +48,5 @@ const char* faultKindText(std::uint8_t kind);
 bool readFaultMemory(SerialLine& line, Kw1281Session& session, FaultMemory& memory);
 
 // Asks the ECU to clear its fault memory and takes its answer (an acknowledge, or fault blocks with what
-// remains, acknowledged). False when the session was lost.
-bool clearFaultMemory(SerialLine& line, Kw1281Session& session);
+// remains, acknowledged): Answered when it took the request, Refused when it refused it each try, else Lost.
+BlockAnswer clearFaultMemory(SerialLine& line, Kw1281Session& session);

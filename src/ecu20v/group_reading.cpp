@@ -6,7 +6,8 @@ bool readGroup(SerialLine& line, Kw1281Session& session, std::uint8_t group, Gro
     reading = GroupReading{};
     reading.group = group;
     const std::uint8_t request[] = {group};
-    if (!exchangeBlock(line, session, kReadGroupTitle, request)) return false;
+    const BlockAnswer answer = exchangeBlock(line, session, kReadGroupTitle, request);
+    if (answer != BlockAnswer::Answered && answer != BlockAnswer::Refused) return false;
     const std::span<const std::uint8_t> data = session.received.data();
     reading.title = session.received.title();
     if (reading.title == kGroupBlockTitle) {

@@ -29,5 +29,6 @@ struct GroupReading {
     std::size_t rawCount = 0;
 };
 
-// Reads `group` into `reading`. False, the session lost, when the ECU did not answer.
+// Reads `group` into `reading`; a group the ECU refuses each try reads as its 0A. False, the session lost,
+// when the ECU did not answer.
 bool readGroup(SerialLine& line, Kw1281Session& session, std::uint8_t group, GroupReading& reading);

@@ -4,6 +4,8 @@
 
 namespace {
 
+enum class Received { Whole, None, CutShort, Malformed };
+
 bool printable(std::span<const std::uint8_t> text) {
     return std::all_of(text.begin(), text.end(), [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; });
 }
@@ -21,65 +23,164 @@ void lose(SerialLine& line, Kw1281Session& session) {
     session.lastByteMs = line.monotonicMs();
 }
 
-// Receives the rest of the ECU's block into session.received, whose length byte has come and been answered:
-// every byte but the end byte answered with its complement. False when a byte did not come or the block
-// ran past `deadlineMs`.
-bool receiveBlockRest(SerialLine& line, Kw1281Session& session, std::uint64_t deadlineMs) {
-    std::array<std::uint8_t, 256>& bytes = session.received.bytes;
-    const std::size_t end = std::max<std::size_t>(bytes[0], 1);
-    for (std::size_t position = 1; position <= end; ++position) {
-        if (line.monotonicMs() > deadlineMs) return false;
-        if (!receiveByte(line, bytes[position], position < end)) return false;
+// Reads one byte within `waitMs`, setting the line's read time-out only when it changes.
+bool readWithin(SerialLine& line, Kw1281Session& session, std::uint32_t waitMs, std::uint8_t& byte) {
+    if (session.timeouts.ReadTotalTimeoutConstant != waitMs) {
+        session.timeouts.ReadTotalTimeoutConstant = waitMs;
+        line.setCommTimeouts(session.timeouts);
     }
-    session.ecuBlockEndMs = session.lastByteMs = line.monotonicMs();
-    return true;
+    std::uint32_t received = 0;
+    line.read(&byte, 1, received);
+    return received == 1;
 }
 
-bool receiveEcuBlock(SerialLine& line, Kw1281Session& session, std::uint64_t deadlineMs) {
-    session.received.bytes.fill(0);
-    return receiveByte(line, session.received.bytes[0], true) && receiveBlockRest(line, session, deadlineMs);
+// Writes `byte` and takes the cable's echo and, when `complemented`, the ECU's complement. False when either
+// is missing or wrong.
+bool sendChecked(SerialLine& line, Kw1281Session& session, std::uint8_t byte, bool complemented) {
+    std::uint32_t written = 0;
+    line.write(&byte, 1, written);
+    std::uint8_t answer = 0;
+    if (!readWithin(line, session, kByteWaitMs, answer) || answer != byte) return false;
+    return !complemented ||
+           (readWithin(line, session, kByteWaitMs, answer) && answer == static_cast<std::uint8_t>(~byte));
 }
 
-// After the program's block: the counter the ECU's answer should carry. The program counts on past it.
-std::uint8_t countAnswer(Kw1281Session& session) {
-    const auto expected = static_cast<std::uint8_t>(session.sending.blockCounter + 1);
-    session.sending.blockCounter = static_cast<std::uint8_t>(expected + 1);
-    return expected;
+// Receives the ECU's block into session.received, its first byte within `firstWaitMs` and every further
+// byte within kByteWaitMs, each but the end byte answered with its complement.
+Received receiveEcuBlock(SerialLine& line, Kw1281Session& session, std::uint32_t firstWaitMs,
+                         std::uint64_t deadlineMs) {
+    std::array<std::uint8_t, 256>& bytes = session.received.bytes;
+    bytes.fill(0);
+    Received outcome = Received::Whole;
+    if (!readWithin(line, session, firstWaitMs, bytes[0])) outcome = Received::None;
+    // As on the ECU's side: a length of 0 still has its end byte at position 1.
+    const std::size_t end = std::max<std::size_t>(bytes[0], 1);
+    for (std::size_t position = 0; outcome == Received::Whole && position <= end; ++position) {
+        if (position > 0 &&
+            (line.monotonicMs() > deadlineMs || !readWithin(line, session, kByteWaitMs, bytes[position]))) {
+            outcome = Received::CutShort;
+        } else if (position < end && !sendChecked(line, session, std::uint8_t(~bytes[position]), false)) {
+            outcome = Received::CutShort;
+        }
+    }
+    session.lastByteMs = line.monotonicMs();
+    if (outcome != Received::Whole) return outcome;
+    session.ecuBlockEndMs = session.lastByteMs;
+    return bytes[0] < 3 || bytes[end] != kBlockEnd ? Received::Malformed : Received::Whole;
 }
 
-void checkCounter(Kw1281Session& session, std::uint8_t expected) {
-    if (session.received.bytes[1] != expected) ++session.counterMismatches;
-}
-
-// Waits out the gap after the ECU's last block, then sends the program's block.
+// Waits out the gap after the ECU's last block, then sends the program's block with the counter due. Once
+// the whole block is out, the ECU's answer is the block due next. False, the counter unmoved, when an echo
+// or complement was wrong or missing.
 bool sendProgramBlock(SerialLine& line, Kw1281Session& session, std::uint8_t title,
                       std::span<const std::uint8_t> data) {
     const std::uint64_t turnMs = session.ecuBlockEndMs + kBlockGapMs;
     const std::uint64_t nowMs = line.monotonicMs();
     if (nowMs < turnMs) line.sleepMs(std::uint32_t(turnMs - nowMs));
-    const std::size_t length = std::min<std::size_t>(data.size(), kMaxSentDataLength);
-    std::copy_n(data.begin(), length, session.sending.blockBuffer + 3);
-    session.programBlockMs = line.monotonicMs();
-    const bool sent = sendBlock(line, session.sending, title, std::uint8_t(length));
+    std::uint8_t* const buffer = session.sending.blockBuffer;
+    const std::size_t length = std::min<std::size_t>(data.size(), kMaxSentDataLength) + 3;
+    buffer[0] = std::uint8_t(length);
+    buffer[1] = session.sending.blockCounter;
+    buffer[2] = title;
+    std::copy_n(data.begin(), length - 3, buffer + 3);
+    bool sent = true;
+    for (std::size_t position = 0; sent && position < length; ++position) {
+        sent = sendChecked(line, session, buffer[position], true);
+    }
+    sent = sent && sendChecked(line, session, kBlockEnd, false);
     session.lastByteMs = line.monotonicMs();
+    if (sent) ++session.sending.blockCounter;
     return sent;
+}
+
+// A program block given up half-way: the ECU drops it once no byte has come within its window, and what
+// it sent meanwhile is dropped too.
+void dropPartialBlock(SerialLine& line, Kw1281Session& session) {
+    line.sleepMs(kByteWaitMs);
+    line.purgeReceive();
+    session.lastByteMs = line.monotonicMs();
+}
+
+// Takes the ECU's block as the block due: its counter checked (not when it opens the count) and the
+// program's next counter one past it.
+void takeCounter(Kw1281Session& session, bool counting) {
+    const std::uint8_t counter = session.received.counter();
+    if (counting && counter != session.sending.blockCounter) ++session.counterMismatches;
+    session.sending.blockCounter = std::uint8_t(counter + 1);
+}
+
+struct Request {
+    std::uint8_t title;
+    std::span<const std::uint8_t> data;
+};
+
+// Sends `request` (none: only the ECU's block is awaited, as after the keyword) and takes the ECU's
+// answer, repeating as the header says.
+BlockAnswer converse(SerialLine& line, Kw1281Session& session, const Request* request, Silence silence) {
+    const std::uint64_t deadlineMs = line.monotonicMs() + kExchangeLimitMs;
+    bool sendRequest = request != nullptr;
+    bool refused = false;
+    for (int tries = 0; tries < kBlockTries && line.monotonicMs() <= deadlineMs;) {
+        const bool answeringRequest = sendRequest;
+        if (sendRequest && !sendProgramBlock(line, session, request->title, request->data)) {
+            ++tries;
+            ++session.repeats;
+            dropPartialBlock(line, session);
+            continue;
+        }
+        sendRequest = false;
+        const bool silenceAllowed = silence == Silence::Allowed && answeringRequest;
+        const std::uint8_t due = session.sending.blockCounter;
+        refused = false;
+        switch (receiveEcuBlock(line, session, silenceAllowed ? kSilenceWaitMs : kAnswerWaitMs, deadlineMs)) {
+            case Received::None:
+                if (silenceAllowed) {
+                    session.ecuBlockEndMs = session.lastByteMs;
+                    return BlockAnswer::Silent;
+                }
+                lose(line, session);
+                return BlockAnswer::Lost;
+            case Received::CutShort:
+                break;  // the ECU repeats the block whose complement it missed
+            case Received::Malformed: {
+                // Its counter cannot be trusted: the count goes on from the one due.
+                session.sending.blockCounter = std::uint8_t(due + 1);
+                const std::uint8_t repeat[] = {due};
+                if (tries + 1 < kBlockTries &&
+                    !sendProgramBlock(line, session, kNoAcknowledgeTitle, repeat)) {
+                    lose(line, session);
+                    return BlockAnswer::Lost;
+                }
+                break;
+            }
+            case Received::Whole:
+                takeCounter(session, request != nullptr || session.state == SessionState::Open);
+                if (session.received.title() != kNoAcknowledgeTitle || request == nullptr) {
+                    return BlockAnswer::Answered;
+                }
+                refused = true;
+                sendRequest = true;
+                break;
+        }
+        ++tries;
+        ++session.repeats;
+    }
+    if (refused) return BlockAnswer::Refused;
+    lose(line, session);
+    return BlockAnswer::Lost;
 }
 
 }  // namespace
 
-bool openSession(SerialLine& line, PortTimeouts& timeouts, Kw1281Session& session,
+bool openSession(SerialLine& line, const PortTimeouts& timeouts, Kw1281Session& session,
                  std::uint8_t thirdKeywordByte) {
     session = Kw1281Session{};
-    timeouts.ReadTotalTimeoutConstant = kSessionByteWaitMs;
-    line.setCommTimeouts(timeouts);
-    const std::uint64_t startMs = line.monotonicMs();
-    if (!sendByte(line, static_cast<std::uint8_t>(~thirdKeywordByte), false) ||
-        !receiveEcuBlock(line, session, startMs + kExchangeLimitMs)) {
+    session.timeouts = timeouts;
+    if (!sendChecked(line, session, static_cast<std::uint8_t>(~thirdKeywordByte), false) ||
+        converse(line, session, nullptr, Silence::LosesSession) != BlockAnswer::Answered) {
         lose(line, session);
         return false;
     }
-    // The ECU's first counter starts the count.
-    session.sending.blockCounter = static_cast<std::uint8_t>(session.received.bytes[1] + 1);
     session.state = SessionState::Open;
     for (std::size_t block = 0; block < kMaxIdentificationBlocks; ++block) {
         if (session.received.title() == kAcknowledgeTitle) break;
@@ -91,59 +192,26 @@ bool openSession(SerialLine& line, PortTimeouts& timeouts, Kw1281Session& sessio
     return true;
 }
 
-bool exchangeBlock(SerialLine& line, Kw1281Session& session, std::uint8_t title,
-                   std::span<const std::uint8_t> data) {
-    if (session.state != SessionState::Open) return false;
-    const bool sent = sendProgramBlock(line, session, title, data);
-    const std::uint8_t expected = countAnswer(session);
-    if (!sent || !receiveEcuBlock(line, session, session.programBlockMs + kExchangeLimitMs)) {
-        lose(line, session);
-        return false;
-    }
-    checkCounter(session, expected);
-    return true;
-}
-
-BlockAnswer exchangeBlockOrSilence(SerialLine& line, PortTimeouts& timeouts, Kw1281Session& session,
-                                   std::uint8_t title, std::span<const std::uint8_t> data,
-                                   std::uint32_t silenceMs) {
+BlockAnswer exchangeBlock(SerialLine& line, Kw1281Session& session, std::uint8_t title,
+                          std::span<const std::uint8_t> data, Silence silence) {
     if (session.state != SessionState::Open) return BlockAnswer::Lost;
-    const bool sent = sendProgramBlock(line, session, title, data);
-    const std::uint8_t expected = countAnswer(session);
-    if (!sent) {
-        lose(line, session);
-        return BlockAnswer::Lost;
-    }
-    session.received.bytes.fill(0);
-    timeouts.ReadTotalTimeoutConstant = silenceMs;
-    line.setCommTimeouts(timeouts);
-    const bool started = receiveByte(line, session.received.bytes[0], true);
-    timeouts.ReadTotalTimeoutConstant = kSessionByteWaitMs;
-    line.setCommTimeouts(timeouts);
-    if (!started) {
-        session.ecuBlockEndMs = session.lastByteMs = line.monotonicMs();
-        return BlockAnswer::Silent;
-    }
-    if (!receiveBlockRest(line, session, session.programBlockMs + kExchangeLimitMs)) {
-        lose(line, session);
-        return BlockAnswer::Lost;
-    }
-    checkCounter(session, expected);
-    return BlockAnswer::Answered;
+    const Request request{title, data};
+    return converse(line, session, &request, silence);
 }
 
 bool acknowledge(SerialLine& line, Kw1281Session& session) {
-    return exchangeBlock(line, session, kAcknowledgeTitle);
-}
-
-bool keepAliveDue(const Kw1281Session& session, std::uint64_t nowMs) {
-    return nowMs >= session.programBlockMs + kKeepAliveMs;
+    const BlockAnswer answer = exchangeBlock(line, session, kAcknowledgeTitle);
+    if (answer == BlockAnswer::Refused) lose(line, session);
+    return answer == BlockAnswer::Answered;
 }
 
 void endSession(SerialLine& line, Kw1281Session& session) {
     if (session.state != SessionState::Open) return;
     sendProgramBlock(line, session, kEndSessionTitle, {});
     session.state = SessionState::Closed;
+    // Some ECUs answer the end block with 0A: it must not wait in the buffer for the next link-up.
+    line.sleepMs(kByteWaitMs);
+    line.purgeReceive();
 }
 
 std::uint32_t newAddressWaitMs(const Kw1281Session& session, std::uint64_t nowMs) {

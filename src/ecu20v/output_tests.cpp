@@ -4,11 +4,14 @@ namespace {
 constexpr std::uint8_t kNextOutputTest[] = {0x00};
 }
 
-OutputTestAnswer nextOutputTest(SerialLine& line, PortTimeouts& timeouts, Kw1281Session& session) {
-    const BlockAnswer answer = exchangeBlockOrSilence(line, timeouts, session, kOutputTestTitle,
-                                                      kNextOutputTest, kOutputTestSilenceMs);
+OutputTestAnswer nextOutputTest(SerialLine& line, Kw1281Session& session) {
+    const BlockAnswer answer =
+        exchangeBlock(line, session, kOutputTestTitle, kNextOutputTest, Silence::Allowed);
     if (answer == BlockAnswer::Lost) return {OutputTestStep::Lost};
-    if (answer == BlockAnswer::Silent) return {OutputTestStep::Unsupported};
+    if (answer == BlockAnswer::Silent) {
+        return {acknowledge(line, session) ? OutputTestStep::Unsupported : OutputTestStep::Lost};
+    }
+    if (answer == BlockAnswer::Refused) return {OutputTestStep::Unsupported};
     const EcuBlock& block = session.received;
     if (block.title() == kAcknowledgeTitle) return {OutputTestStep::Ended};
     if (block.title() != kOutputTestAnswerTitle || block.data().size() < 2)

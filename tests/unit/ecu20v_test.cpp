@@ -422,8 +422,9 @@ TEST_F(LinkUpTest, AddressByteGoesOutByBreakWhenTheDriverRefusesFiveBaud) {
         EXPECT_EQ(line.breakChanges[bit].on, expectedLow[bit]);
         EXPECT_EQ(line.breakChanges[bit].atMs, start + kBreakBitMs * bit);
         expectedEvents.push_back(expectedLow[bit] ? "break:on" : "break:off");
-        // Each bit's time in two sleeps, the second set by how late the first woke (here never).
-        expectedEvents.insert(expectedEvents.end(), {"sleep:100", "sleep:100"});
+        // Each bit's time in a sleep that ends 20 ms early and the rest waited on the clock.
+        expectedEvents.push_back("sleep:180");
+        expectedEvents.insert(expectedEvents.end(), 20, "sleep:0");
     }
     // What the interface made of the break is dropped; then at once 4800 baud and the keyword answer.
     expectedEvents.insert(expectedEvents.end(), {"purge", "setup:64,64", "read"});
@@ -455,8 +456,10 @@ namespace {
 class LateWakingLine : public ScriptedSerialLine {
   public:
     explicit LateWakingLine(std::vector<std::uint32_t> lateness) : lateness_(std::move(lateness)) {}
+    // A sleep of 0 only gives the processor up: it does not wait for the timer's tick.
     void sleepMs(std::uint32_t milliseconds) override {
-        ScriptedSerialLine::sleepMs(milliseconds + lateness_[next_++ % lateness_.size()]);
+        ScriptedSerialLine::sleepMs(milliseconds == 0 ? 0
+                                                      : milliseconds + lateness_[next_++ % lateness_.size()]);
     }
 
   private:
@@ -472,11 +475,10 @@ TEST(AddressByBreak, EveryEdgeKeepsItsTimeFromTheStartBitHoweverLateSleepsWake) 
         std::vector<std::uint32_t> lateness;
         std::uint64_t toleranceMs;
     };
-    // A steady lateness is learnt and taken off; one that changes from sleep to sleep is never carried
-    // from one edge to the next, so no edge strays by more than one sleep's lateness.
+    // The last milliseconds are waited on the clock, so a sleep's lateness up to that span moves no edge.
     const Case kCases[] = {
-        {"every sleep 15 ms late", {15}, 2},
-        {"lateness changing between 0 and 19 ms", {19, 0, 7, 16, 3, 12, 19, 19, 1, 9}, 19},
+        {"every sleep 15 ms late", {15}, 1},
+        {"lateness changing between 0 and 19 ms", {19, 0, 7, 16, 3, 12, 19, 19, 1, 9}, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -74,7 +74,22 @@ TEST_F(SessionFixture, OpensKeepingTheAsciiIdentificationAndCountingFromTheEcusF
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(ecu.programBlocks[i], block(std::uint8_t(0x42 + 2 * i), 0x09));
     EXPECT_EQ(session.counterMismatches, 0u);
-    EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, kSessionByteWaitMs);
+    EXPECT_EQ(ecu.wrongCounters, 0);
+}
+
+TEST_F(SessionFixture, EachByteIsAwaitedFiftyFiveMsAndOnlyTheEcusAnswerLonger) {
+    ASSERT_TRUE(openWith({block(5, 0x09)}));
+    ASSERT_TRUE(acknowledge(line, session));
+    ASSERT_FALSE(line.appliedTimeouts.empty());
+    for (const PortTimeouts& applied : line.appliedTimeouts) {
+        const std::uint32_t wait = applied.ReadTotalTimeoutConstant;
+        EXPECT_TRUE(wait == kByteWaitMs || wait == kAnswerWaitMs || wait == 2000) << wait;
+    }
+    // An ECU gone quiet within its block is given up on after one byte's wait, not a whole answer's.
+    ASSERT_TRUE(openWith({Bytes{6, 5, 0xE7, 1}}));
+    const std::uint64_t fromMs = line.nowMs;
+    EXPECT_FALSE(acknowledge(line, session));
+    EXPECT_LE(line.nowMs - fromMs, kExchangeLimitMs);
 }
 
 TEST_F(SessionFixture, EveryProgramBlockStartsWithinTenToTwentyFiveMsOfTheEcusEndByte) {
@@ -92,14 +107,15 @@ TEST_F(SessionFixture, EveryProgramBlockStartsWithinTenToTwentyFiveMsOfTheEcusEn
     }
 }
 
-TEST_F(SessionFixture, AWrongEcuCounterIsNotedAndTheProgramCountsOnByItself) {
-    ASSERT_TRUE(openWith({block(0x33, 0x09), block(7, 0x09)}));
+TEST_F(SessionFixture, AWrongEcuCounterIsNotedAndTheProgramCountsOnFromIt) {
+    ecu.ownCounters = false;
+    ASSERT_TRUE(openWith({block(0x33, 0x09), block(0x35, 0x09)}));
     ASSERT_TRUE(acknowledge(line, session));
     EXPECT_EQ(session.counterMismatches, 1u);
     EXPECT_EQ(session.state, SessionState::Open);
     ASSERT_TRUE(acknowledge(line, session));
-    EXPECT_EQ(session.counterMismatches, 1u);
-    EXPECT_EQ(ecu.programBlocks.back(), block(6, 0x09));
+    EXPECT_EQ(session.counterMismatches, 1u) << "one slip is noted once";
+    EXPECT_EQ(ecu.programBlocks.back(), block(0x34, 0x09));
 }
 
 TEST_F(SessionFixture, AnEcuFallingSilentLosesTheSessionWithinThreeSeconds) {
@@ -121,27 +137,21 @@ TEST_F(SessionFixture, AnEcuFallingSilentWithinItsBlockLosesTheSession) {
     EXPECT_EQ(session.state, SessionState::Lost);
 }
 
-TEST_F(SessionFixture, KeepAliveIsDueFourHundredMsAfterTheProgramsLastBlock) {
-    ASSERT_TRUE(openWith({}));
-    const std::uint64_t sentMs = session.programBlockMs;
-    EXPECT_FALSE(keepAliveDue(session, sentMs + kKeepAliveMs - 1));
-    EXPECT_TRUE(keepAliveDue(session, sentMs + kKeepAliveMs));
-}
-
 TEST_F(SessionFixture, EndingSendsTheEndBlockAndANewAddressByteWaitsForQuiet) {
     ASSERT_TRUE(openWith({Bytes{}}));
     endSession(line, session);
     EXPECT_EQ(ecu.programBlocks.back(), block(4, kEndSessionTitle));
     EXPECT_EQ(session.state, SessionState::Closed);
-    EXPECT_EQ(newAddressWaitMs(session, line.nowMs), kNewAddressIdleMs);
-    EXPECT_EQ(newAddressWaitMs(session, line.nowMs + kNewAddressIdleMs), 0u);
+    EXPECT_EQ(newAddressWaitMs(session, session.lastByteMs), kNewAddressIdleMs);
+    EXPECT_EQ(newAddressWaitMs(session, session.lastByteMs + kNewAddressIdleMs), 0u);
     EXPECT_EQ(newAddressWaitMs(Kw1281Session{}, line.nowMs), 0u);
 }
 
 TEST_F(SessionFixture, GroupAnswersAreKeptAsTheyCame) {
     ASSERT_TRUE(openWith(
         {block(5, kGroupBlockTitle, {0x01, 0xC8, 0x96, 0x06, 0x5F, 0x80, 0x05, 0x0A, 0xB4, 0x99, 0x01, 0x02}),
-         block(7, kNoAcknowledgeTitle, {0x06}), block(9, 0xF4, {0x10, 0x20, 0x30})}));
+         block(7, kNoAcknowledgeTitle, {0x06}), block(9, kNoAcknowledgeTitle, {0x06}),
+         block(11, kNoAcknowledgeTitle, {0x06}), block(13, 0xF4, {0x10, 0x20, 0x30})}));
     GroupReading reading;
     ASSERT_TRUE(readGroup(line, session, 1, reading));
     EXPECT_EQ(ecu.programBlocks.back(), block(4, kReadGroupTitle, {1}));
@@ -225,9 +235,9 @@ TEST(FaultTriples, StatusSaysKindAndIntermittentAndAFullMemoryIsCutNotOverrun) {
 
 TEST_F(SessionFixture, ClearingTakesTheAcknowledgeOrTheFaultsThatRemain) {
     ASSERT_TRUE(openWith({block(5, 0x09), block(7, kFaultBlockTitle, {0xFF, 0xFF, 0x88}), block(9, 0x09)}));
-    ASSERT_TRUE(clearFaultMemory(line, session));
+    ASSERT_EQ(clearFaultMemory(line, session), BlockAnswer::Answered);
     EXPECT_EQ(ecu.programBlocks.back(), block(4, kClearFaultsTitle));
-    ASSERT_TRUE(clearFaultMemory(line, session));
+    ASSERT_EQ(clearFaultMemory(line, session), BlockAnswer::Answered);
     EXPECT_EQ(ecu.programBlocks.back(), block(8, 0x09));
     EXPECT_EQ(session.state, SessionState::Open);
 }
@@ -235,28 +245,122 @@ TEST_F(SessionFixture, ClearingTakesTheAcknowledgeOrTheFaultsThatRemain) {
 TEST_F(SessionFixture, OutputTestsStepThroughTheSequenceToItsEnd) {
     ASSERT_TRUE(openWith({block(5, kOutputTestAnswerTitle, {0x04, 0x65}), block(7, 0x09),
                           block(9, kOutputTestAnswerTitle, {0x04, 0x66}), block(11, 0x09)}));
-    OutputTestAnswer answer = nextOutputTest(line, timeouts, session);
+    OutputTestAnswer answer = nextOutputTest(line, session);
     EXPECT_EQ(answer.step, OutputTestStep::Started);
     EXPECT_EQ(answer.id, 0x0465);
     EXPECT_EQ(ecu.programBlocks.back(), block(4, kOutputTestTitle, {0x00}));
     ASSERT_TRUE(acknowledge(line, session));  // the actuator runs while the program keeps the session
-    answer = nextOutputTest(line, timeouts, session);
+    answer = nextOutputTest(line, session);
     EXPECT_EQ(answer.step, OutputTestStep::Started);
     EXPECT_EQ(answer.id, 0x0466);
-    EXPECT_EQ(nextOutputTest(line, timeouts, session).step, OutputTestStep::Ended);
+    EXPECT_EQ(nextOutputTest(line, session).step, OutputTestStep::Ended);
     EXPECT_EQ(session.counterMismatches, 0u);
 }
 
 TEST_F(SessionFixture, AnEcuWithoutOutputTestsRefusesOrStaysSilentAndTheSessionGoesOn) {
-    ASSERT_TRUE(openWith({block(5, kNoAcknowledgeTitle, {0x04}), Bytes{}, block(9, 0x09)}));
-    EXPECT_EQ(nextOutputTest(line, timeouts, session).step, OutputTestStep::Unsupported);
+    const Bytes refusal = block(0, kNoAcknowledgeTitle, {0x04});
+    ASSERT_TRUE(openWith({refusal, refusal, refusal, Bytes{}, block(0, 0x09), block(0, 0x09)}));
+    EXPECT_EQ(nextOutputTest(line, session).step, OutputTestStep::Unsupported);
+    EXPECT_EQ(ecu.programBlocks.size(), 4u) << "the request tried three times";
+    // Silence is taken as such after the ECU's window, and the session kept at once with an acknowledge.
     const std::uint64_t askedMs = line.nowMs;
-    EXPECT_EQ(nextOutputTest(line, timeouts, session).step, OutputTestStep::Unsupported);
-    EXPECT_LE(line.nowMs - askedMs, kOutputTestSilenceMs + 50);
-    EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, kSessionByteWaitMs);
+    const std::size_t before = line.transcript.size();
+    EXPECT_EQ(nextOutputTest(line, session).step, OutputTestStep::Unsupported);
+    EXPECT_EQ(ecu.programBlocks.back()[2], kAcknowledgeTitle);
+    const LineByte* ackStart = nullptr;
+    for (std::size_t i = before; i < line.transcript.size() && ackStart == nullptr; ++i) {
+        const LineByte& b = line.transcript[i];
+        if (b.direction == LineDirection::ToEcu && b.atMs >= askedMs + kSilenceWaitMs) ackStart = &b;
+    }
+    ASSERT_NE(ackStart, nullptr) << "silence is taken as such only after the ECU's window";
+    EXPECT_EQ(ackStart->value, 3);
+    EXPECT_LT(ackStart->atMs - askedMs, 1100u) << "the keep-alive within the ECU's window";
     EXPECT_EQ(session.state, SessionState::Open);
     EXPECT_TRUE(acknowledge(line, session));
+    EXPECT_EQ(ecu.wrongCounters, 0) << "a block left unanswered moves the count by one, not two";
     EXPECT_EQ(session.counterMismatches, 0u);
+}
+
+// What the program makes of an answer that goes wrong: each case's ECU blocks after the identification,
+// the group read's outcome, and the program's blocks after the identification's acknowledge.
+struct RepeatCase {
+    const char* name;
+    std::vector<Bytes> answers;
+    std::vector<std::size_t> garbled;  // the program's block bytes the ECU complements wrongly
+    bool read;                         // readGroup's result
+    std::uint8_t title;                // the reading's title when read
+    std::vector<std::uint8_t> sentTitles;
+};
+
+class RepeatTest : public SessionFixture, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(RepeatTest, AGroupReadSurvivesWhatOneRepeatMends) {
+    const RepeatCase& c = GetParam();
+    // The identification's acknowledge is bytes 0 to 2 of the program's; the group read's start at 3.
+    ecu.garbledComplements = c.garbled;
+    ASSERT_TRUE(openWith(c.answers));
+    GroupReading reading;
+    EXPECT_EQ(readGroup(line, session, 1, reading), c.read);
+    if (c.read) {
+        EXPECT_EQ(reading.title, c.title);
+    }
+    EXPECT_EQ(session.state, c.read ? SessionState::Open : SessionState::Lost);
+    std::vector<std::uint8_t> titles;
+    for (std::size_t i = 1; i < ecu.programBlocks.size(); ++i) titles.push_back(ecu.programBlocks[i][2]);
+    EXPECT_EQ(titles, c.sentTitles);
+    EXPECT_EQ(ecu.wrongCounters, 0);
+    if (c.read && c.title == kGroupBlockTitle) {
+        EXPECT_EQ(reading.valueCount, 1u);
+        EXPECT_EQ(session.counterMismatches, 0u);
+    }
+}
+
+const Bytes kGroup = block(0, kGroupBlockTitle, {0x01, 0xC8, 0x96});
+const Bytes kRefusal = block(0, kNoAcknowledgeTitle, {0x04});
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RepeatTest,
+    ::testing::Values(
+        RepeatCase{"RefusedOnceThenAnswered", {kRefusal, kGroup}, {}, true, kGroupBlockTitle, {0x29, 0x29}},
+        RepeatCase{"RefusedEachTryStandsAsTheRefusal",
+                   {kRefusal, kRefusal, kRefusal},
+                   {},
+                   true,
+                   kNoAcknowledgeTitle,
+                   {0x29, 0x29, 0x29}},
+        RepeatCase{"WrongEndByteAnsweredWithARefusal",
+                   {Bytes{6, 5, 0xE7, 1, 2, 3, 0x77}, kGroup},
+                   {},
+                   true,
+                   kGroupBlockTitle,
+                   {0x29, 0x0A}},
+        RepeatCase{"TooShortAnsweredWithARefusal",
+                   {Bytes{2, 5, 0x03}, kGroup},
+                   {},
+                   true,
+                   kGroupBlockTitle,
+                   {0x29, 0x0A}},
+        RepeatCase{"MalformedEachTryLosesTheSession",
+                   {Bytes{2, 5, 0x03}, Bytes{2, 5, 0x03}, Bytes{2, 5, 0x03}},
+                   {},
+                   false,
+                   0,
+                   {0x29, 0x0A, 0x0A}},
+        RepeatCase{"AWrongComplementSendsTheBlockAgain", {kGroup}, {4}, true, kGroupBlockTitle, {0x29}},
+        RepeatCase{"AWrongComplementEachTryLosesTheSession", {kGroup}, {3, 4, 5}, false, 0, {}}),
+    [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SessionFixture, AFaultListingTheEcuStopsSaysSoAndAnAcknowledgeRefusedEachTryLosesTheSession) {
+    const Bytes refusal = block(0, kNoAcknowledgeTitle, {0x09});
+    ASSERT_TRUE(openWith({block(0, kFaultBlockTitle, {0x02, 0x01, 0x02}), refusal, refusal, refusal, refusal,
+                          refusal, refusal}));
+    FaultMemory memory;
+    ASSERT_TRUE(readFaultMemory(line, session, memory));
+    EXPECT_EQ(memory.count, 1u);
+    EXPECT_TRUE(memory.stopped);
+    EXPECT_EQ(session.state, SessionState::Open);
+    EXPECT_FALSE(acknowledge(line, session));
+    EXPECT_EQ(session.state, SessionState::Lost);
 }
 
 }  // namespace

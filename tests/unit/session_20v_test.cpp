@@ -78,6 +78,7 @@ TEST_F(Session20vTest, LinkUpShowsTheIdentificationAndTheTicksUnderItsBoxesKeepT
     EXPECT_EQ(titles[2], 0x29);
     EXPECT_LE(ecu.longestGapMs(), 800u);
     EXPECT_EQ(app.session20v.session.counterMismatches, 0u);
+    EXPECT_EQ(ecu.wrongCounters, 0);
 }
 
 TEST_F(Session20vTest, GroupsGoOnTheGaugesTheirTypeNamesAndAllInTheList) {
@@ -250,12 +251,12 @@ TEST_F(Session20vTest, GroupsAreChosenUpToFour) {
     EXPECT_EQ(window.menuChecks.back(), (std::pair<int, bool>{IDM_GROUP_20V_FIRST + 5, true}));
     const std::size_t before = ecu.programBlocks.size();
     ticks(1);
-    std::vector<Bytes> reads;
+    Bytes groupsRead;
     for (std::size_t i = before; i < ecu.programBlocks.size(); ++i)
-        reads.push_back(ecu.programBlocks[i].bytes);
-    ASSERT_EQ(reads.size(), 4u);
-    EXPECT_EQ(reads[2][3], 5);
-    EXPECT_EQ(reads[3][3], 6);
+        groupsRead.push_back(ecu.programBlocks[i].bytes[3]);
+    // Groups 5 and 6, which this ECU lacks, are asked three times each before its refusal stands.
+    EXPECT_EQ(groupsRead, (Bytes{1, 2, 5, 5, 5, 6, 6, 6}));
+    EXPECT_EQ(ecu.wrongCounters, 0);
 }
 
 TEST_F(Session20vTest, WithoutWorkshopModeTheCommandsDoNothing) {

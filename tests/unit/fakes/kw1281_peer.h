@@ -2,7 +2,8 @@
 // address byte gets the keyword answer, its complement the identification blocks, then each program block
 // its answer (09 -> 09, 29 -> E7 for its groups or 0A, 07 -> its fault blocks then 09, 05 -> 09 and the
 // memory emptied, 04 -> the next output test as F5 or 09 at the end, 06 -> nothing, the ECU idle again).
-// Complements and counters as on a line; it records each program block with the virtual time it started.
+// Complements and counters as on a line: it keeps its own count and answers a program block without the
+// counter due with 0A, as strict ECUs do. It records each program block with the virtual time it started.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ class Kw1281Peer {
     };
     std::vector<ProgramBlock> programBlocks;
     int addressBytes = 0;
+    int wrongCounters = 0;
 
     explicit Kw1281Peer(ScriptedSerialLine& line) : line_(line) {
         line.peer = [this](std::uint8_t sent, Bytes& reply) { receive(sent, reply); };
@@ -117,7 +119,14 @@ class Kw1281Peer {
     void answer(Bytes& reply) {
         const Bytes got = receiving_;
         receiving_.clear();
-        counter_ = got[1];
+        // The program's block counts whatever counter it carried.
+        const auto due = std::uint8_t(++counter_);
+        if (got.size() < 2 || got[1] != due) {
+            ++wrongCounters;
+            queue_.clear();
+            queue_.push_back(block(0x0A, {due}));
+            return sendNext(reply);
+        }
         if (!queue_.empty() && got[2] == 0x09) return sendNext(reply);  // the next block of a listing
         queue_.clear();
         switch (got[2]) {

@@ -2,9 +2,13 @@
 // keyword answer, takes the next byte as the keyword complement, then sends its blocks byte by byte, each
 // byte after the program's answer to the one before and the end byte without waiting, and answers every
 // byte of the program's blocks but the end byte with its complement. After its last block it says nothing
-// more. It checks nothing: it records what the program sent, for the test to check.
+// more. It keeps its own count of the blocks, as an ECU does: its first block carries the script's counter,
+// each later one the counter due after the program's block (unless ownCounters is off, when the script's
+// counters go out as written), and a program block without the counter due is counted in wrongCounters.
+// Otherwise it checks nothing: it records what the program sent, for the test to check.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,8 +26,15 @@ class ScriptedEcu20v {
     // the next and answers that with the block after.
     std::vector<Bytes> blocks;
 
+    bool ownCounters = true;
+    // The program's block bytes (counted over the session from 0, end bytes left out) whose complement the
+    // ECU gets wrong; the ECU then drops the block, as after a complement that comes late, and awaits it
+    // anew.
+    std::vector<std::size_t> garbledComplements;
+
     // --- What the program sent ---
     int addressBytes = 0;
+    int wrongCounters = 0;
     Bytes keywordComplements;
     Bytes blockAnswers;  // the program's answers to the bytes of the ECU's blocks
     std::vector<Bytes> programBlocks;
@@ -45,6 +56,12 @@ class ScriptedEcu20v {
     }
 
   private:
+    bool garble() {
+        const std::size_t at = programBytes_++;
+        return std::find(garbledComplements.begin(), garbledComplements.end(), at) !=
+               garbledComplements.end();
+    }
+
     enum class State { Idle, AwaitKeywordComplement, SendingBlock, ReceivingBlock, Done };
 
     void receive(std::uint8_t sent, std::vector<std::uint8_t>& reply) {
@@ -59,6 +76,7 @@ class ScriptedEcu20v {
             case State::AwaitKeywordComplement:
                 keywordComplements.push_back(sent);
                 nextBlock_ = 0;
+                counting_ = false;
                 startBlock(reply);
                 return;
             case State::SendingBlock:
@@ -71,11 +89,21 @@ class ScriptedEcu20v {
                 programBlocks.back().push_back(sent);
                 const std::size_t position = programBlocks.back().size() - 1;
                 const std::size_t end = programBlocks.back()[0] == 0 ? 1 : programBlocks.back()[0];
+                if (position < end && garble()) {
+                    reply.push_back(sent);
+                    programBlocks.pop_back();
+                    blockStarts_ = true;
+                    return;
+                }
                 if (position < end) {
                     reply.push_back(std::uint8_t(~sent));
-                } else {
-                    startBlock(reply);
+                    return;
                 }
+                const Bytes& received = programBlocks.back();
+                if (received.size() > 1 && received[1] != dueCounter_) ++wrongCounters;
+                // The program's block counts whether or not it is answered.
+                ++dueCounter_;
+                startBlock(reply);
                 return;
             }
         }
@@ -92,19 +120,24 @@ class ScriptedEcu20v {
             state_ = State::ReceivingBlock;
             return;
         }
-        sending_ = &blocks[nextBlock_++];
+        sending_ = blocks[nextBlock_++];
+        if (sending_.size() > 1) {
+            if (ownCounters && counting_) sending_[1] = dueCounter_;
+            dueCounter_ = std::uint8_t(sending_[1] + 1);
+            counting_ = true;
+        }
         position_ = 0;
-        reply.push_back((*sending_)[0]);
+        reply.push_back(sending_[0]);
         state_ = State::SendingBlock;
     }
 
     void sendNext(std::vector<std::uint8_t>& reply) {
-        if (position_ + 1 == sending_->size()) {  // a block cut short in the script: the ECU falls silent
+        if (position_ + 1 == sending_.size()) {  // a block cut short in the script: the ECU falls silent
             state_ = State::Done;
             return;
         }
-        reply.push_back((*sending_)[++position_]);
-        if (position_ + 1 < sending_->size()) return;
+        reply.push_back(sending_[++position_]);
+        if (position_ + 1 < sending_.size()) return;
         // The end byte went out unanswered: the program's block comes next, or nothing after the last.
         if (nextBlock_ == blocks.size()) {
             state_ = State::Done;
@@ -116,7 +149,11 @@ class ScriptedEcu20v {
 
     State state_ = State::Idle;
     std::size_t nextBlock_ = 0;
-    const Bytes* sending_ = nullptr;
+    Bytes sending_;
+    // The counter the next block carries, whichever side sends it; counted from the ECU's first block.
+    std::uint8_t dueCounter_ = 0;
+    bool counting_ = false;
+    std::size_t programBytes_ = 0;
     std::size_t position_ = 0;
     bool blockStarts_ = false;  // the next byte received begins a block of the program's
 };

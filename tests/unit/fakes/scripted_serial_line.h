@@ -200,9 +200,10 @@ class ScriptedSerialLine : public SerialLine {
         nowMs = deadline;
         return true;
     }
+    // A sleep of 0 gives the processor up for a moment: on the virtual clock, a millisecond.
     void sleepMs(std::uint32_t milliseconds) override {
         if (events != nullptr) note(("sleep:" + std::to_string(milliseconds)).c_str());
-        nowMs += milliseconds;
+        nowMs += std::max<std::uint32_t>(milliseconds, 1);
     }
     std::uint64_t monotonicMs() override { return nowMs; }
 
