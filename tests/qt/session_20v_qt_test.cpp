@@ -234,9 +234,7 @@ class Session20vQtTest : public QObject {
         if (!missing.isEmpty()) QSKIP(qPrintable(missing));
     }
 
-    void init() {
-        QVERIFY(workDir_.enter());
-    }
+    void init() { QVERIFY(workDir_.enter()); }
     void cleanup() { workDir_.leave(); }
 
     void theSessionStaysAndServesTheWorkshopCommands() {
@@ -297,6 +295,56 @@ class Session20vQtTest : public QObject {
         QVERIFY(ticks.size() > kSessionMs / 500);
         const QString logMismatch = logAgainstLine(ticks, groupAnswers(lineBlocks(sim.transcriptBytes())));
         QVERIFY2(logMismatch.isEmpty(), qPrintable(logMismatch));
+    }
+
+    // ECUs with stricter or rougher manners than the default one: each keeps the session going, its values
+    // shown and never "refused", the fault memory read whole and the output tests' end said as it is.
+    void aStrictOrRoughEcuKeepsTheSession_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("outputTestsEnd");
+        QTest::addColumn<QString>("simNote");
+        QTest::newRow("0A every fifth block") << "nak"
+                                              << "The output tests are at their end."
+                                              << "every fifth block refused";
+        QTest::newRow("a wrong end byte every seventh block") << "corrupt-block"
+                                                              << "The output tests are at their end."
+                                                              << "(--fault corrupt-block)";
+        QTest::newRow("silence on output tests") << "silent-output-tests"
+                                                 << "This ECU offers no output tests"
+                                                 << "output test request left unanswered";
+    }
+
+    void aStrictOrRoughEcuKeepsTheSession() {
+        QFETCH(QString, fault);
+        QFETCH(QString, outputTestsEnd);
+        QFETCH(QString, simNote);
+        EcuSimulator sim({"--engine", "20v-turbo", "--fault", fault, "--answer-window-ms",
+                          QString::number(kAnswerWindowMs)});
+        QVERIFY2(sim.ready(), qPrintable(sim.output()));
+        BoxWatcher boxes;
+        TestProgram test(workshopLinkUp(sim.link()));
+        start(test);
+        const Session20v& session = test.program.state().session20v;
+        QTRY_COMPARE_WITH_TIMEOUT(session.session.state, SessionState::Open, kLinkUpWithinMs);
+        for (int tick = 0; tick < kSessionMs / 500; ++tick) {
+            QTest::qWait(500);
+            for (const auto& cell : session.list.cells) {
+                QVERIFY2(!QString(cell.data()).contains("refused"), cell.data());
+            }
+        }
+        QCOMPARE(session.session.state, SessionState::Open);
+
+        const std::size_t before = boxes.seen().size();
+        test.program.command(IDM_FAULTS_20V);
+        test.program.command(IDM_OUTPUT_TESTS_20V);
+        const std::vector<SeenBox> seen(boxes.seen().begin() + long(before), boxes.seen().end());
+        QVERIFY(seen.size() >= 2);
+        QCOMPARE(seen.front().text, QString("00522 open or short to ground\n00523 no signal, intermittent"));
+        QCOMPARE(seen.back().text, outputTestsEnd);
+        QTest::qWait(1500);
+        QCOMPARE(session.session.state, SessionState::Open);
+        QCOMPARE(problems(sim.notes()), QStringList());
+        QVERIFY2(!sim.notes().filter(simNote).isEmpty(), qPrintable(sim.notes().join('\n')));
     }
 
     void aDroppedSessionIsSaidWithinThreeSecondsAndLinksUpAgain() {

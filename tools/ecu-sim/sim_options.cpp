@@ -42,6 +42,8 @@ constexpr NamedValue<Link20vFault> link20vFaultNames[] = {
     {"drop-session", Link20vFault::DropSession},
     {"nak", Link20vFault::Nak},
     {"raw-groups", Link20vFault::RawGroups},
+    {"corrupt-block", Link20vFault::CorruptBlock},
+    {"silent-output-tests", Link20vFault::SilentOutputTests},
 };
 
 constexpr NamedValue<RevTestPlay> revTestNames[] = {
@@ -256,7 +258,8 @@ std::string_view usageText() {
            "                       way a new address byte after a 300 ms guard links up again;\n"
            "                       the 16v ECU takes and answers 7680 baud only\n"
            "  --fault none|silent|no-echo|garbage|slow|late      (16v)\n"
-           "  --fault none|silent|short-answer|long-block|drop-session|nak|raw-groups\n"
+           "  --fault none|silent|short-answer|long-block|drop-session|nak|raw-groups|\n"
+           "          corrupt-block|silent-output-tests\n"
            "                       (20v; all but none and silent 20v-turbo only)\n"
            "                       silent: echo only; no-echo: answer only; garbage: wrong answers;\n"
            "                       slow: answers late; late: each answer held back until after the\n"
@@ -264,7 +267,10 @@ std::string_view usageText() {
            "                       long-block: a first identification block of 17 data bytes;\n"
            "                       drop-session: the ECU stops answering 5 s into each session;\n"
            "                       nak: every fifth block of the program answered with 0a;\n"
-           "                       raw-groups: group reads answered with raw bytes (F4)\n"
+           "                       raw-groups: group reads answered with raw bytes (F4);\n"
+           "                       corrupt-block: every seventh ECU block after the identification\n"
+           "                       ends in 02 instead of 03 (0a from the program gets it again);\n"
+           "                       silent-output-tests: 04 00 left unanswered, the session kept\n"
            "                       (default none)\n"
            "  --slow-ms N          how late a slow answer comes, in ms (default 700; needs --fault slow)\n"
            "  --rev-test success|failure|no-result|refuse-test-mode|ignore-request\n"

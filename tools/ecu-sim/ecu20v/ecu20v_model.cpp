@@ -143,6 +143,13 @@ void Ecu20vModel::startBlock(std::uint8_t counter, const SessionBlock& block, st
     block_.assign({static_cast<std::uint8_t>(block.data.size() + 3), counter, block.title});
     block_.insert(block_.end(), block.data.begin(), block.data.end());
     block_.push_back(kBlockEnd);
+    lastCounter_ = counter;
+    if (block.title != title::kIdentification && fault_ == Link20vFault::CorruptBlock &&
+        ++blocksAfterIdentification_ % kCorruptEvery == 0) {
+        block_.back() = kCorruptEndByte;
+        addNote(step, "block counter " + hex(counter) + " sent with end byte " + hex(kCorruptEndByte) +
+                          " (--fault corrupt-block)");
+    }
     sendPosition_ = 0;
     sendBlockByte(delayMs, step);
 }
@@ -205,7 +212,7 @@ void Ecu20vModel::receiveProgramByte(std::uint8_t byte, Step20v& step) {
 
 void Ecu20vModel::answerProgramBlock(Step20v& step) {
     const std::uint8_t length = programBlock_[0], counter = programBlock_[1], requestTitle = programBlock_[2];
-    const std::uint8_t expectedCounter = static_cast<std::uint8_t>(block_[1] + 1);
+    const std::uint8_t expectedCounter = static_cast<std::uint8_t>(lastCounter_ + 1);
     const std::uint8_t answerCounter = static_cast<std::uint8_t>(expectedCounter + 1);
     const std::size_t stored = std::min<std::size_t>(length, programBlock_.size() - 1);
     const std::span<const std::uint8_t> data(programBlock_.begin() + std::min<std::size_t>(3, stored),
@@ -228,9 +235,18 @@ void Ecu20vModel::answerProgramBlock(Step20v& step) {
         return;
     }
     if (requestTitle == title::kAcknowledge) {
-        addNote(step, "acknowledge block counter " + hex(counter) + " answers " + hex(block_[1]) + " ok");
+        addNote(step, "acknowledge block counter " + hex(counter) + " answers " + hex(lastCounter_) + " ok");
     } else {
         addNote(step, block + " from the program ok");
+    }
+    if (requestTitle == title::kOutputTest && fault_ == Link20vFault::SilentOutputTests) {
+        // The program's block counts; the next is due within the time between blocks.
+        addNote(step, "output test request left unanswered (--fault silent-output-tests)");
+        lastCounter_ = counter;
+        programReceived_ = 0;
+        programBlock_ = {};
+        await(State::AwaitProgramByte, kBetweenBlocksMs);
+        return;
     }
     const SessionAnswer answer =
         session_.answer({requestTitle, std::vector<std::uint8_t>(data.begin(), data.end())}, nowMs_);

@@ -10,10 +10,11 @@
 //
 // The Turbo keeps the windows of a real ECU (EcuTiming): the complement of the last keyword byte and of
 // each block byte within the answer window, the program's next block byte within it too, and its next
-// block within kBetweenBlocksMs. A late or wrong complement or block byte makes it repeat its keyword answer
-// or go idle, as --on-late chose; a block that does not come ends the session. For each answer it waited
-// for, a note says how long it took, and a note tells each block. Pure logic: the time comes with each
-// byte, and deadline()/expire() let the caller check the windows by the clock.
+// block within kBetweenBlocksMs (also after a block it leaves unanswered). A late or wrong complement or
+// block byte makes it repeat its keyword answer or go idle, as --on-late chose; a block that does not come
+// ends the session. For each answer it waited for, a note says how long it took, and a note tells each block.
+// Pure logic: the time comes with each byte, and deadline()/expire() let the caller check the windows by the
+// clock.
 #pragma once
 
 #include <array>
@@ -116,6 +117,10 @@ class Ecu20vModel {
     std::uint64_t sessionStartMs_ = 0;
     std::vector<std::uint8_t> block_;  // the block being sent, as on the wire
     std::size_t sendPosition_ = 0;
+    // The counter of the session's last block, whichever side sent it, and the ECU's blocks sent after
+    // its identification.
+    std::uint8_t lastCounter_ = 0;
+    int blocksAfterIdentification_ = 0;
 
     // The program's block being received: its first bytes (more than a request of the session needs;
     // the rest is answered and dropped) and the count.

@@ -16,12 +16,14 @@ namespace ecusim {
 
 enum class Link20vFault {
     None,
-    Silent,       // the ECU says nothing
-    ShortAnswer,  // the Turbo sends only the first two bytes of its keyword answer
-    LongBlock,    // the Turbo's first identification block has 17 data bytes, length byte 20
-    DropSession,  // the Turbo stops answering kDropSessionAfterMs into each session
-    Nak,          // the Turbo answers every fifth block of the program with 0A
-    RawGroups,    // the Turbo answers a group read with raw bytes (title F4)
+    Silent,             // the ECU says nothing
+    ShortAnswer,        // the Turbo sends only the first two bytes of its keyword answer
+    LongBlock,          // the Turbo's first identification block has 17 data bytes, length byte 20
+    DropSession,        // the Turbo stops answering kDropSessionAfterMs into each session
+    Nak,                // the Turbo answers every fifth block of the program with 0A
+    RawGroups,          // the Turbo answers a group read with raw bytes (title F4)
+    CorruptBlock,       // every seventh block of the Turbo's after its identification ends in 02, not 03
+    SilentOutputTests,  // the Turbo leaves the output-test request unanswered and keeps the session
 };
 
 namespace title {
@@ -43,6 +45,10 @@ constexpr std::uint8_t kFaults = 0xFC;
 constexpr std::uint32_t kDropSessionAfterMs = 5000;
 // With --fault nak, each block of the program whose number in the session is a multiple of this gets 0A.
 constexpr int kNakEvery = 5;
+// With --fault corrupt-block, each of the ECU's blocks after its identification whose number is a multiple
+// of this goes out with this end byte.
+constexpr int kCorruptEvery = 7;
+constexpr std::uint8_t kCorruptEndByte = 0x02;
 
 // The data of the Turbo's identification blocks, in the order sent.
 std::span<const std::string> identificationTexts(Link20vFault fault);

@@ -3,6 +3,7 @@
 // and the three session faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -195,6 +196,33 @@ TEST(Kw1281SessionTest, NakRefusesEveryFifthBlock) {
               std::vector<std::string>{"every fifth block refused (--fault nak): 0a"});
     for (int i = 0; i < 4; ++i) EXPECT_EQ(answerOf(session.request(0x29, {1})).title, 0xE7) << i;
     EXPECT_EQ(answerOf(session.request(0x29, {1})).title, 0x0A);
+}
+
+TEST(Kw1281SessionTest, CorruptBlockEndsEverySeventhBlockIn02AndSendsItCleanOnARefusal) {
+    Session session(Link20vFault::CorruptBlock);
+    // The identification's own acknowledge was the first block after it.
+    for (int i = 2; i < kCorruptEvery; ++i) EXPECT_EQ(session.request(kAck).back(), kBlockEnd) << i;
+    const Bytes corrupt = session.request(0x29, {1});
+    EXPECT_EQ(corrupt.back(), kCorruptEndByte);
+    const Bytes again = session.request(0x0A, {corrupt[1]});
+    EXPECT_EQ(again.back(), kBlockEnd);
+    EXPECT_EQ(Bytes(again.begin() + 2, again.end() - 1), Bytes(corrupt.begin() + 2, corrupt.end() - 1))
+        << "the same block again";
+    const auto corruptNotes =
+        std::count_if(session.program.notes.begin(), session.program.notes.end(),
+                      [](const std::string& note) { return note.ends_with("(--fault corrupt-block)"); });
+    EXPECT_EQ(corruptNotes, 1);
+}
+
+TEST(Kw1281SessionTest, SilentOutputTestsLeaveTheRequestUnansweredAndKeepTheSession) {
+    Session session(Link20vFault::SilentOutputTests);
+    EXPECT_EQ(session.request(0x04, {0}), Bytes{}) << "no block after the end byte";
+    EXPECT_EQ(session.program.notes.back(),
+              "output test request left unanswered (--fault silent-output-tests)");
+    // The unanswered block moved the count by one only; the next is due within the time between blocks.
+    session.counter = std::uint8_t(session.counter - 1);
+    session.program.nowMs += kBetweenBlocksMs - 100;
+    EXPECT_EQ(answerOf(session.request(kAck)), (Answer{kAck, {}})) << session.program.notes.back();
 }
 
 TEST(Kw1281SessionTest, RawGroupsAnswerWithF4) {

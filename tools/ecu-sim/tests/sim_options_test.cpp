@@ -74,6 +74,12 @@ TEST(SimOptionsTest, NamesEachEngineAndTheFaultsOfA20vEcu) {
          Link20vFault::DropSession},
         {{"--engine", "20v-turbo", "--fault", "nak"}, Engine::Ecu20vTurbo, Link20vFault::Nak},
         {{"--engine", "20v-turbo", "--fault", "raw-groups"}, Engine::Ecu20vTurbo, Link20vFault::RawGroups},
+        {{"--engine", "20v-turbo", "--fault", "corrupt-block"},
+         Engine::Ecu20vTurbo,
+         Link20vFault::CorruptBlock},
+        {{"--engine", "20v-turbo", "--fault", "silent-output-tests"},
+         Engine::Ecu20vTurbo,
+         Link20vFault::SilentOutputTests},
     };
     for (const Case& c : cases) {
         std::vector<std::string_view> arguments{"--link", "l"};
