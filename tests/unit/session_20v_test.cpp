@@ -187,6 +187,25 @@ TEST_F(Session20vTest, OutputTestsStepToTheEndWithOnlyAcknowledgesWhileEachRuns)
     EXPECT_LE(ecu.longestGapMs(), 800u);
 }
 
+TEST_F(Session20vTest, UnderAnOutputTestsBoxTheProgramsBlockComesWithin500MsOfTheEcusWhateverTheTicksPhase) {
+    linkUp();
+    for (const std::uint32_t phaseMs : {0u, 250u, 399u, 499u}) {
+        SCOPED_TRACE(phaseMs);
+        // The box opens; the poll timer's first tick comes `phaseMs` later, then one every 500 ms.
+        window.underBox = [this, phaseMs] {
+            line.sleepMs(phaseMs);
+            ticks(3);
+        };
+        const std::size_t blocksBefore = ecu.programBlocks.size();
+        runCommand(ctx, IDM_OUTPUT_TESTS_20V);
+        ASSERT_EQ(lastBox().text, "The output tests are at their end.");
+        Kw1281Peer::ProgramBlock first = ecu.programBlocks[blocksBefore];
+        EXPECT_EQ(first.bytes[2], 0x04);
+        EXPECT_LE(ecu.longestTurnMs(), 500u);
+        EXPECT_EQ(app.session20v.session.state, SessionState::Open);
+    }
+}
+
 TEST_F(Session20vTest, OutputTestsStopAtCancel) {
     linkUp();
     window.boxAnswers = {BoxAnswer::Cancel};
@@ -221,6 +240,45 @@ TEST_F(Session20vTest, ALostSessionIsSaidWithinThreeSecondsTheGaugesHoldAndItLin
     EXPECT_GE(address->atMs - lostMs, kNewAddressIdleMs);
     ticks(1);
     EXPECT_EQ(app.session20v.session.state, SessionState::Open);
+}
+
+TEST_F(Session20vTest, ALinkUpThatFailsSaysWhyAfterItsBoxesAndThatTheGaugesAreNotLive) {
+    struct Case {
+        const char* name;
+        std::function<void(Kw1281Peer&)> ecuDoes;
+        const char* says;
+    };
+    const Case kCases[] = {
+        {"no keyword", [](Kw1281Peer& e) { e.silent = true; }, "The ECU did not answer the address byte"},
+        {"a keyword of the wrong shape",
+         [](Kw1281Peer& e) {
+             e.keyword = {0x12, 0x01, 0x8A};
+         },
+         "The ECU's answer to the address byte is no keyword"},
+        {"the session lost in the identification", [](Kw1281Peer& e) { e.silentAfterKeyword = true; },
+         "The 20V link was lost while the ECU sent its identification"},
+    };
+    window.underBox = nullptr;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        line.sleepMs(2000);
+        ecu.dropSession();
+        ecu.keyword = {0x55, 0x01, 0x8A};
+        ecu.silentAfterKeyword = false;
+        c.ecuDoes(ecu);
+        runCommand(ctx, IDM_ENGINE_20V_TURBO);
+        EXPECT_NE(app.session20v.session.state, SessionState::Open);
+        ASSERT_EQ(window.boxes.size() % 4, 0u) << "the link-up's three boxes and one more";
+        EXPECT_EQ(lastBox().caption, "20V Turbo");
+        EXPECT_TRUE(lastBox().text.starts_with(c.says)) << lastBox().text;
+        EXPECT_NE(lastBox().text.find("The gauges show old values."), std::string::npos);
+        EXPECT_EQ(window.titles.back(),
+                  "Tarvik EMU Monitor V0.3 - 20V Turbo - no 20V link: the gauges are not live");
+        ticks(4);
+        EXPECT_EQ(window.titles.back(),
+                  "Tarvik EMU Monitor V0.3 - 20V Turbo - no 20V link: the gauges are not live")
+            << "not overwritten by the ticks";
+    }
 }
 
 TEST_F(Session20vTest, AnotherEngineOrExitSendsTheEndBlockFirst) {

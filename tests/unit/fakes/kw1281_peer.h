@@ -25,8 +25,11 @@ class Kw1281Peer {
     // Fault triples, sent four to a block.
     Bytes faults{0x02, 0x01, 0x02, 0x46, 0x50, 0xA4};
     std::vector<std::uint16_t> outputTests{0x0465, 0x0466};
+    Bytes keyword{0x55, 0x01, 0x8A};
     // Set: the ECU stops answering, from the next byte on.
     bool silent = false;
+    // Set: the ECU falls silent once it has sent its keyword answer.
+    bool silentAfterKeyword = false;
     // The ECU gives the session up, as after a second without a block: it answers again, to an address byte.
     void dropSession() {
         silent = false;
@@ -40,6 +43,8 @@ class Kw1281Peer {
         std::uint64_t startMs;
     };
     std::vector<ProgramBlock> programBlocks;
+    // When each of the ECU's blocks ended.
+    std::vector<std::uint64_t> ecuBlockEnds;
     int addressBytes = 0;
     int wrongCounters = 0;
 
@@ -61,6 +66,18 @@ class Kw1281Peer {
         return longest;
     }
 
+    // The longest time from the end of one of the ECU's blocks to the start of the program's next block.
+    std::uint64_t longestTurnMs() const {
+        std::uint64_t longest = 0;
+        std::size_t end = 0;
+        for (const ProgramBlock& b : programBlocks) {
+            while (end + 1 < ecuBlockEnds.size() && ecuBlockEnds[end + 1] <= b.startMs) ++end;
+            if (end < ecuBlockEnds.size() && ecuBlockEnds[end] <= b.startMs)
+                longest = std::max(longest, b.startMs - ecuBlockEnds[end]);
+        }
+        return longest;
+    }
+
   private:
     enum class State { Idle, AwaitKeywordComplement, Sending, Receiving };
 
@@ -70,8 +87,9 @@ class Kw1281Peer {
             case State::Idle:
                 if (sent != 0x10) return;
                 ++addressBytes;
-                reply.insert(reply.end(), {0x55, 0x01, 0x8A});
+                reply.insert(reply.end(), keyword.begin(), keyword.end());
                 state_ = State::AwaitKeywordComplement;
+                silent = silentAfterKeyword;
                 return;
             case State::AwaitKeywordComplement:
                 counter_ = 0;
@@ -82,7 +100,10 @@ class Kw1281Peer {
                 return;
             case State::Sending:  // the program's complement of the ECU's byte
                 if (position_ < sending_.size()) reply.push_back(sending_[position_++]);
-                if (position_ == sending_.size()) state_ = State::Receiving;
+                if (position_ == sending_.size()) {
+                    ecuBlockEnds.push_back(line_.nowMs);
+                    state_ = State::Receiving;
+                }
                 return;
             case State::Receiving: {
                 if (receiving_.empty()) programBlocks.push_back({{}, line_.nowMs});
