@@ -71,9 +71,9 @@ Received receiveEcuBlock(SerialLine& line, Kw1281Session& session, std::uint32_t
 
 // Waits out the gap after the ECU's last block, then sends the program's block with the counter due. Once
 // the whole block is out, the ECU's answer is the block due next. False, the counter unmoved, when an echo
-// or complement was wrong or missing.
+// or complement was wrong or missing, or the block ran past `deadlineMs`.
 bool sendProgramBlock(SerialLine& line, Kw1281Session& session, std::uint8_t title,
-                      std::span<const std::uint8_t> data) {
+                      std::span<const std::uint8_t> data, std::uint64_t deadlineMs) {
     const std::uint64_t turnMs = session.ecuBlockEndMs + kBlockGapMs;
     const std::uint64_t nowMs = line.monotonicMs();
     if (nowMs < turnMs) line.sleepMs(std::uint32_t(turnMs - nowMs));
@@ -85,7 +85,7 @@ bool sendProgramBlock(SerialLine& line, Kw1281Session& session, std::uint8_t tit
     std::copy_n(data.begin(), length - 3, buffer + 3);
     bool sent = true;
     for (std::size_t position = 0; sent && position < length; ++position) {
-        sent = sendChecked(line, session, buffer[position], true);
+        sent = line.monotonicMs() <= deadlineMs && sendChecked(line, session, buffer[position], true);
     }
     sent = sent && sendChecked(line, session, kBlockEnd, false);
     session.lastByteMs = line.monotonicMs();
@@ -122,7 +122,7 @@ BlockAnswer converse(SerialLine& line, Kw1281Session& session, const Request* re
     bool refused = false;
     for (int tries = 0; tries < kBlockTries && line.monotonicMs() <= deadlineMs;) {
         const bool answeringRequest = sendRequest;
-        if (sendRequest && !sendProgramBlock(line, session, request->title, request->data)) {
+        if (sendRequest && !sendProgramBlock(line, session, request->title, request->data, deadlineMs)) {
             ++tries;
             ++session.repeats;
             dropPartialBlock(line, session);
@@ -147,7 +147,7 @@ BlockAnswer converse(SerialLine& line, Kw1281Session& session, const Request* re
                 session.sending.blockCounter = std::uint8_t(due + 1);
                 const std::uint8_t repeat[] = {due};
                 if (tries + 1 < kBlockTries &&
-                    !sendProgramBlock(line, session, kNoAcknowledgeTitle, repeat)) {
+                    !sendProgramBlock(line, session, kNoAcknowledgeTitle, repeat, deadlineMs)) {
                     lose(line, session);
                     return BlockAnswer::Lost;
                 }
@@ -207,7 +207,7 @@ bool acknowledge(SerialLine& line, Kw1281Session& session) {
 
 void endSession(SerialLine& line, Kw1281Session& session) {
     if (session.state != SessionState::Open) return;
-    sendProgramBlock(line, session, kEndSessionTitle, {});
+    sendProgramBlock(line, session, kEndSessionTitle, {}, line.monotonicMs() + kExchangeLimitMs);
     session.state = SessionState::Closed;
     // Some ECUs answer the end block with 0A: it must not wait in the buffer for the next link-up.
     line.sleepMs(kByteWaitMs);

@@ -13,9 +13,9 @@
 // ECU gets the program's block again; a malformed ECU block (length under 3, an end byte other than 03)
 // gets an 0A from the program; an ECU block cut short is awaited again, since the ECU repeats a block whose
 // complement it missed; a program block whose echo or complement is wrong or missing is given up and sent
-// again after the ECU has dropped it. Any other failure, or an exchange that runs past kExchangeLimitMs in
-// all, loses the session: the state goes to Lost and every further request fails at once, until a new
-// link-up opens a session.
+// again after the ECU has dropped it. Any other failure, or an exchange that is still going kExchangeLimitMs
+// after it began (no further wait starts then, so it is over within kExchangeBoundMs), loses the session: the
+// state goes to Lost and every further request fails at once, until a new link-up opens a session.
 #pragma once
 
 #include <array>
@@ -38,8 +38,10 @@ constexpr std::uint32_t kAnswerWaitMs = 1100;
 constexpr std::uint32_t kSilenceWaitMs = 1000;
 // Each block is tried this many times before the exchange gives up.
 constexpr int kBlockTries = 3;
-// One request and the ECU's whole answer, repeats included, take at most this long.
+// One request and the ECU's whole answer, repeats included: no wait starts after this, so the exchange
+// ends within kExchangeBoundMs.
 constexpr std::uint32_t kExchangeLimitMs = 3000;
+constexpr std::uint32_t kExchangeBoundMs = kExchangeLimitMs + kAnswerWaitMs + 4 * kByteWaitMs;
 // A new address byte waits for this much quiet after the session's last block: the ECU has dropped the
 // session by then (about 1100 ms) and had the 300 ms guard after it.
 constexpr std::uint32_t kNewAddressIdleMs = 1500;

@@ -64,7 +64,8 @@ class FuzzedSerialLine : public SerialLine {
         for (std::uint8_t byte : bytes) data[received++] = byte;
         return received < count ? timeOut(count) : true;
     }
-    void sleepMs(std::uint32_t milliseconds) override { nowMs += milliseconds; }
+    // A sleep of 0 gives the processor up for a moment: on the virtual clock, a millisecond.
+    void sleepMs(std::uint32_t milliseconds) override { nowMs += milliseconds > 0 ? milliseconds : 1; }
     std::uint64_t monotonicMs() override { return nowMs; }
 
   private:

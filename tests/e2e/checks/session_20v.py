@@ -110,15 +110,7 @@ def session_kept(results, session):
         session.driver.answer_box("IDOK", "20V fault memory")
 
         results.require(f"{name}: output tests by keys", by_keys(session, OUTPUT_TESTS_20V_KEYS))
-        texts = []
-        while len(texts) < 20:
-            text = session.driver.wait_box("20V output tests")
-            if text is None:
-                break
-            texts.append(text)
-            session.driver.answer_box("IDOK", "20V output tests")
-            if not text.startswith("Actuator "):
-                break
+        texts = output_test_boxes(session)
         results.check(f"{name}: output tests step to their end",
                       len(texts) > 1 and texts[-1] == "The output tests are at their end.", texts)
         results.equal(f"{name}: still no drop", problems(sim), [])
@@ -151,5 +143,52 @@ def session_dropped(results, session):
         check_exit(results, program, name)
 
 
+# ECUs of stricter or rougher manners: the ECU's fault, a note it leaves, and how the output tests end.
+ROUGH_ECUS = (
+    ("nak", "every fifth block refused", "The output tests are at their end."),
+    ("corrupt-block", "(--fault corrupt-block)", "The output tests are at their end."),
+    ("silent-output-tests", "output test request left unanswered", "This ECU offers no output tests"),
+)
+
+
+def output_test_boxes(session):
+    """Answers the output tests' boxes with OK to the last; their texts."""
+    texts = []
+    while len(texts) < 20:
+        text = session.driver.wait_box("20V output tests")
+        if text is None:
+            break
+        texts.append(text)
+        session.driver.answer_box("IDOK", "20V output tests")
+        if not text.startswith("Actuator "):
+            break
+    return texts
+
+
+def session_kept_by_rough_ecus(results, session):
+    for fault, note, tests_end in ROUGH_ECUS:
+        name = f"20V session, --fault {fault}"
+        with desktop(session), session.launched(sim_options=[*STRICT_TURBO, "--fault", fault],
+                                                args=("--workshop",)) as (program, sim):
+            link_up(results, session, name, KEYWORD_ANSWER)
+            identification(results, session, name)
+            time.sleep(SESSION_SECONDS)
+            results.require(f"{name}: fault memory by keys", by_keys(session, FAULTS_20V_KEYS))
+            results.equal(f"{name}: fault memory read whole", session.driver.wait_box("20V fault memory"),
+                          "00522 open or short to ground\n00523 no signal, intermittent")
+            session.driver.answer_box("IDOK", "20V fault memory")
+            results.require(f"{name}: output tests by keys", by_keys(session, OUTPUT_TESTS_20V_KEYS))
+            texts = output_test_boxes(session)
+            results.check(f"{name}: output tests end as they do", texts and texts[-1] == tests_end, texts)
+            time.sleep(1.5)
+            results.equal(f"{name}: no drop, no counter refused", problems(sim), [])
+            results.check(f"{name}: the ECU's manners met", any(note in n for n in sim.notes()), note)
+            results.check(f"{name}: the session still open",
+                          not session.driver.title().endswith("the 20V link is lost"), session.driver.title())
+            session.driver.close()
+            check_exit(results, program, name)
+
+
 GROUPS = (("20V session kept in workshop mode", session_kept), ("20V session dropped and linked up again",
-                                                                session_dropped))
+                                                                session_dropped),
+          ("20V session kept by ECUs of rougher manners", session_kept_by_rough_ecus))
