@@ -156,6 +156,26 @@ TEST_F(Session20vTest, FaultMemoryIsReadClearedAndReadAgain) {
     EXPECT_EQ(app.session20v.session.state, SessionState::Open);
 }
 
+TEST_F(Session20vTest, AListingStoppedShortAndAClearingRefusedAreSaidAsSuch) {
+    window.underBox = nullptr;
+    ecu.faults = {0x02, 0x01, 0x02, 0x46, 0x50, 0xA4, 0x01, 0x02, 0x03, 0x01, 0x03, 0x05, 0x01, 0x04, 0x06};
+    linkUp();
+    ecu.refusedTitles = {0x09};  // the "next" of the listing
+    runCommand(ctx, IDM_FAULTS_20V);
+    EXPECT_EQ(lastBox().text,
+              "00513 short to ground\n18000 open circuit, intermittent\n00258 no signal\n00259 open circuit\n"
+              "(the ECU stopped listing; more faults may be stored)");
+    EXPECT_EQ(app.session20v.session.state, SessionState::Open);
+
+    ecu.refusedTitles = {0x05};
+    window.boxAnswers = {BoxAnswer::Yes};
+    runCommand(ctx, IDM_CLEAR_FAULTS_20V);
+    EXPECT_TRUE(
+        lastBox().text.starts_with("The ECU refused to clear its fault memory.\n00513 short to ground"))
+        << lastBox().text;
+    EXPECT_EQ(app.session20v.session.state, SessionState::Open);
+}
+
 TEST_F(Session20vTest, ClearingAnsweredNoSendsNothing) {
     linkUp();
     window.boxAnswers = {BoxAnswer::No};

@@ -6,6 +6,7 @@
 // counter due with 0A, as strict ECUs do. It records each program block with the virtual time it started.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -30,6 +31,8 @@ class Kw1281Peer {
     bool silent = false;
     // Set: the ECU falls silent once it has sent its keyword answer.
     bool silentAfterKeyword = false;
+    // Titles the ECU answers with 0A each time, whatever it was doing.
+    std::vector<std::uint8_t> refusedTitles;
     // The ECU gives the session up, as after a second without a block: it answers again, to an address byte.
     void dropSession() {
         silent = false;
@@ -146,6 +149,11 @@ class Kw1281Peer {
             ++wrongCounters;
             queue_.clear();
             queue_.push_back(block(0x0A, {due}));
+            return sendNext(reply);
+        }
+        if (std::find(refusedTitles.begin(), refusedTitles.end(), got[2]) != refusedTitles.end()) {
+            queue_.clear();
+            queue_.push_back(block(0x0A, {got[1]}));
             return sendNext(reply);
         }
         if (!queue_.empty() && got[2] == 0x09) return sendNext(reply);  // the next block of a listing
