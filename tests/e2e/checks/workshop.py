@@ -88,10 +88,12 @@ def main_window_id(session, title=TITLE):
 
 def type_keys(session, *keys, title=TITLE):
     """Keys as a user types them, through the X server into the focused main window (its title starting with
-    `title`)."""
-    window = main_window_id(session, title)
-    if window is None:
+    `title`). A box closing a moment before may still hide the main window from the search: a user waits for
+    the window to show too."""
+    found = []
+    if not poll(lambda: found.append(main_window_id(session, title)) or found[-1] is not None, KEY_TIMEOUT):
         return False
+    window = found[-1]
     typed = subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--delay", "100", *keys],
                            env={"DISPLAY": session.display}, capture_output=True, timeout=KEY_TIMEOUT)
     return typed.returncode == 0
