@@ -8,12 +8,21 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
+#include <new>
 
 #include "viewer/log_file_qt.h"
 
 namespace {
 
 const char* const kTitle = "ecu-log-view";
+
+// "150 lines in 3 sessions", or "75 lines" for one.
+QString linesOf(const Log20vReading& log) {
+    std::size_t lines = 0;
+    for (const Log20vSession& session : log.sessions) lines += session.fileLines.size();
+    return log.sessions.size() > 1 ? QString("%1 lines in %2 sessions").arg(lines).arg(log.sessions.size())
+                                   : QString("%1 lines").arg(lines);
+}
 
 QString localFileOf(const QMimeData* data) {
     if (!data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
@@ -35,20 +44,24 @@ ViewerWindow::ViewerWindow() : view_(new LogView) {
 
 bool ViewerWindow::openLog(const QString& path) {
     LogFile log = readLogFile(path);
-    if (!log.error.isEmpty()) {
-        QMessageBox::warning(this, "Not a log of engine details", log.error);
+    QString error = log.error;
+    const bool lastLineCut = log.lastLineCut;
+    const QString lines = log.log20v ? linesOf(*log.log20v) : QString("%1 lines").arg(log.records.size());
+    if (error.isEmpty()) {
+        try {
+            view_->setLog(std::move(log));
+        } catch (const std::bad_alloc&) {
+            error = QString("%1: not enough memory to chart it").arg(QFileInfo(path).fileName());
+            view_->setRecords({});
+        }
+    }
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, "Not a log of engine details", error);
         return false;
     }
-    if (log.log20v) {
-        view_->setLog20v(std::move(*log.log20v));
-    } else {
-        view_->setRecords(std::move(log.records));
-    }
-    const std::size_t lines = view_->lineCount();
     setWindowTitle(QString("%1 - %2").arg(QFileInfo(path).fileName(), kTitle));
-    statusBar()->showMessage(QString("%1 lines%2")
-                                 .arg(lines)
-                                 .arg(log.lastLineCut ? "; the last line, cut off, was left out" : ""));
+    statusBar()->showMessage(lines +
+                             (lastLineCut ? "; a line cut off by an unfinished write was left out" : ""));
     return true;
 }
 
