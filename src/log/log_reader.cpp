@@ -107,8 +107,9 @@ LogReading readLines(std::string_view text, std::size_t maxRecords, std::size_t&
         if (lineNumber == 1) {
             error = checkHeader(line);
         } else if (reading.records.size() >= maxRecords) {
-            error = errorAt(lineNumber, 0,
-                            "more than " + std::to_string(maxRecords) + " lines: more than the viewer holds");
+            error =
+                LogError{lineNumber, 1, "line",
+                         "more than " + std::to_string(maxRecords) + " lines: more than the viewer holds"};
         } else if (!(error = parseLine(line, lineNumber, record))) {
             reading.records.push_back(record);
         }
