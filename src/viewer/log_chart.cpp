@@ -202,14 +202,24 @@ ChartScale seriesScale(const Log20vSeries& series) {
     return scale;
 }
 
+std::string linesText(std::size_t lines) {
+    return std::to_string(lines) + (lines == 1 ? " line" : " lines");
+}
+
+std::string linesText(const Log20vReading& log) {
+    std::size_t lines = 0;
+    for (const Log20vSession& session : log.sessions) lines += session.fileLines.size();
+    if (log.sessions.size() < 2) return linesText(lines);
+    return linesText(lines) + " in " + std::to_string(log.sessions.size()) + " sessions";
+}
+
 std::string sessionTitle(const Log20vReading& log, std::size_t index) {
     if (index >= log.sessions.size()) return {};
     const Log20vSession& session = log.sessions[index];
     const std::size_t lines = session.fileLines.size();
     return "session " + std::to_string(index + 1) + " of " + std::to_string(log.sessions.size()) + ", line " +
-           std::to_string(session.identificationLine) + ": " + std::to_string(lines) +
-           (lines == 1 ? " line, " : " lines, ") + timeLabel(double(lines) * kSecondsPerLine) + " - " +
-           session.identification;
+           std::to_string(session.identificationLine) + ": " + linesText(lines) + ", " +
+           timeLabel(double(lines) * kSecondsPerLine) + " - " + session.identification;
 }
 
 std::string cursorReadout20v(const Log20vSession& session, std::size_t tick) {

@@ -79,6 +79,11 @@ std::string cursorReadout(std::span<const LogRecord> records, std::size_t line);
 // large that a float has no room for one, a millionth of the value, so that it always has a height.
 ChartScale seriesScale(const Log20vSeries& series);
 
+// The lines of a log read, as the status bar gives them: "75 lines", or for a 20V log of several sessions
+// "150 lines in 3 sessions".
+std::string linesText(std::size_t lines);
+std::string linesText(const Log20vReading& log);
+
 // How session `index` of a 20V log is offered to choose: "session 2 of 3, line 77: 75 lines, 00:37 -
 // 4A0907311 MOTR".
 std::string sessionTitle(const Log20vReading& log, std::size_t index);

@@ -55,3 +55,7 @@ LogFile readLogFile(const QString& path) {
     }
     return log;
 }
+
+QString notEnoughMemoryToChart(const QString& path) {
+    return QString("%1: not enough memory to chart it").arg(QFileInfo(path).fileName());
+}

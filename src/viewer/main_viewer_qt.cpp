@@ -72,7 +72,7 @@ int writePng(const QCommandLineParser& parser) {
         view.setLog(std::move(log));
         view.showSession(session - 1);
     } catch (const std::bad_alloc&) {
-        return fail(QString("%1: not enough memory to chart it").arg(parser.positionalArguments().front()));
+        return fail(notEnoughMemoryToChart(parser.positionalArguments().front()));
     }
     const QString charts = view.sessionCount() > 0 ? QString("%1 charts").arg(view.chartCount())
                                                    : QString("ten charts and the lamp strip");

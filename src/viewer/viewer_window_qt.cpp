@@ -16,14 +16,6 @@ namespace {
 
 const char* const kTitle = "ecu-log-view";
 
-// "150 lines in 3 sessions", or "75 lines" for one.
-QString linesOf(const Log20vReading& log) {
-    std::size_t lines = 0;
-    for (const Log20vSession& session : log.sessions) lines += session.fileLines.size();
-    return log.sessions.size() > 1 ? QString("%1 lines in %2 sessions").arg(lines).arg(log.sessions.size())
-                                   : QString("%1 lines").arg(lines);
-}
-
 QString localFileOf(const QMimeData* data) {
     if (!data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
     return data->urls().front().toLocalFile();
@@ -46,12 +38,13 @@ bool ViewerWindow::openLog(const QString& path) {
     LogFile log = readLogFile(path);
     QString error = log.error;
     const bool lastLineCut = log.lastLineCut;
-    const QString lines = log.log20v ? linesOf(*log.log20v) : QString("%1 lines").arg(log.records.size());
+    const QString lines =
+        QString::fromStdString(log.log20v ? linesText(*log.log20v) : linesText(log.records.size()));
     if (error.isEmpty()) {
         try {
             view_->setLog(std::move(log));
         } catch (const std::bad_alloc&) {
-            error = QString("%1: not enough memory to chart it").arg(QFileInfo(path).fileName());
+            error = notEnoughMemoryToChart(path);
             view_->setRecords({});
         }
     }

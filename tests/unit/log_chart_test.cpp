@@ -122,6 +122,10 @@ TEST(LogChart, EachSessionOfA20vLogIsTitledToChooseIt) {
     EXPECT_EQ(sessionTitle(log, 0), "session 1 of 2, line 1: 75 lines, 00:37 - 4A0907311 MOTR");
     EXPECT_EQ(sessionTitle(log, 1), "session 2 of 2, line 79: 1 line, 00:00 - 4A0907311 MOTR");
     EXPECT_EQ(sessionTitle(log, 2), "");
+    EXPECT_EQ(linesText(log), "76 lines in 2 sessions");
+    log.sessions.pop_back();
+    EXPECT_EQ(linesText(log), "75 lines");
+    EXPECT_EQ(linesText(1), "1 line");
 }
 
 TEST(LogChart, LitSpansAreTheRunsOfLinesWithTheLampsBit) {
