@@ -1,7 +1,6 @@
 #include "app/live_data_20v.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "display/decimal_text.h"
@@ -28,13 +27,6 @@ constexpr GaugeOfType kGaugesOfTypes[] = {
 };
 
 constexpr std::size_t kColumnsPerGroup = kMaxGroupValues;
-
-// Decimals enough to show the value to within its formula's resolution, at most three.
-int decimalsFor(const MeasuringFormula& formula, std::uint8_t a) {
-    const double step = measuringResolution(formula, a);
-    if (step <= 0 || step >= 1) return 0;
-    return std::min(3, int(std::ceil(-std::log10(step) - 1e-9)));
-}
 
 std::string hexBytes(std::span<const std::uint8_t> bytes) {
     std::string text;
@@ -71,7 +63,7 @@ std::string measuringText(const MeasuringTriple& triple, bool withUnit) {
     }
     char number[48];
     formatDecimal(number, sizeof number, formula->decode(triple.a, triple.b),
-                  decimalsFor(*formula, triple.a));
+                  measuringDecimals(*formula, triple.a));
     std::string text = number;
     if (withUnit && *formula->unit != '\0') text += std::string(" ") + formula->unit;
     return text;

@@ -19,10 +19,11 @@ void applyToGauges(std::span<const GroupReading> readings, LiveValues& live);
 void fillValueList(std::span<const GroupReading> readings, ValueList& list);
 
 // The 20V log's header ("group 1.1 (/min)") and line: four columns per group, a value with the decimals its
-// resolution needs, raw bytes in hexadecimal where the type is unknown, and what came for a group answered
-// otherwise.
+// formula's step needs, raw bytes in hexadecimal where the type is unknown, and what came for a group
+// answered otherwise.
 std::string log20vHeader(std::span<const GroupReading> readings);
 std::string log20vLine(std::span<const GroupReading> readings);
 
-// The value of `triple` as text with its unit ("12.16 V"), or its raw bytes ("raw 99 01 02").
+// The value of `triple` as text with the decimals its formula's step needs and its unit ("12.16 V",
+// "1.778 g/s"), or its raw bytes ("raw 99 01 02").
 std::string measuringText(const MeasuringTriple& triple, bool withUnit);

@@ -29,7 +29,7 @@ constexpr MeasuringFormula kFormulas[] = {
     {0x16, "ms", [](int a, int b) { return 0.001 * a * b; }},
     {0x17, "%", [](int a, int b) { return a * b / 256.0; }},
     {0x18, "A", [](int a, int b) { return 0.001 * a * b; }},
-    {0x19, "g/s", [](int a, int b) { return (256.0 * b + a) / 180; }},
+    {0x19, "g/s", [](int a, int b) { return (256.0 * b + a) / 180; }, ReadingByte::A},
     {0x1A, "deg C", [](int a, int b) { return static_cast<double>(b - a); }},
     {0x1B, "deg BTDC", [](int a, int b) { return (b - 128) * 0.01 * a; }},
     {0x1C, "", [](int a, int b) { return static_cast<double>(b - a); }},
@@ -61,5 +61,13 @@ MeasuringValue decodeMeasuringValue(const MeasuringTriple& triple) {
 }
 
 double measuringResolution(const MeasuringFormula& formula, std::uint8_t a) {
+    if (formula.reading == ReadingByte::A) return std::fabs(formula.decode(a + 1, 0) - formula.decode(a, 0));
     return std::fabs(formula.decode(a, 129) - formula.decode(a, 128));
+}
+
+int measuringDecimals(const MeasuringFormula& formula, std::uint8_t a) {
+    const double step = measuringResolution(formula, a);
+    if (step <= 0 || step >= 1) return 0;
+    // The tolerance keeps a step of a power of ten, computed a hair off, at its own decimals.
+    return int(std::ceil(-std::log10(step) - 1e-9));
 }

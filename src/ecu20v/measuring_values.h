@@ -11,11 +11,15 @@ struct MeasuringTriple {
     std::uint8_t b = 0;
 };
 
+// The byte of a triple that carries the reading; the other one scales it or, for air mass, is its high byte.
+enum class ReadingByte : std::uint8_t { B, A };
+
 struct MeasuringFormula {
     std::uint8_t type;
     // The unit as shown and logged; empty for a plain number.
     const char* unit;
     double (*decode)(int a, int b);
+    ReadingByte reading = ReadingByte::B;
 };
 
 // The formula of `type`, or nullptr for a type the table lacks: such a value is shown as its raw bytes,
@@ -32,6 +36,15 @@ struct MeasuringValue {
 
 MeasuringValue decodeMeasuringValue(const MeasuringTriple& triple);
 
-// The step between neighbouring values of `formula` with the scale byte `a`: the change one unit of b
-// makes (every formula of the table is linear in b). A decoded value is exact to within this step.
+// The step between neighbouring values of `formula` with the scale byte `a`: the change one unit of the
+// byte that carries the reading makes (every formula of the table is linear in it; where a carries it, the
+// step is the same for every b). A decoded value is exact to within this step.
 double measuringResolution(const MeasuringFormula& formula, std::uint8_t a);
+
+// The most decimals a value of the table needs: a step of 0.0001 (lambda with a = 1).
+inline constexpr int kMostMeasuringDecimals = 4;
+
+// The decimals that show every step of `formula` with the scale byte `a` apart: the fewest whose last
+// digit is no coarser than the step (1.778 g/s for a step of 1/180, 0.9987 lambda for 0.0001); none for
+// a step of one or more, or for a scale byte that makes every value the same.
+int measuringDecimals(const MeasuringFormula& formula, std::uint8_t a);

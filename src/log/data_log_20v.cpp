@@ -7,6 +7,14 @@ void writeLine(std::FILE* file, const std::string& text) {
     std::fputs("\r\n", file);
 }
 
+// Whether the file, open for reading and appending, holds something after its last line end.
+bool endsInACutLine(std::FILE* file) {
+    if (std::fseek(file, -1, SEEK_END) != 0) return false;  // empty
+    const bool cut = std::fgetc(file) != '\n';
+    std::fseek(file, 0, SEEK_END);  // a write after a read wants a positioning call between
+    return cut;
+}
+
 }  // namespace
 
 DataLog20v::~DataLog20v() {
@@ -17,14 +25,15 @@ bool writeLog20vLine(DataLog20v& log, const std::string& identification, const s
                      const std::string& line) {
     if (log.openFailed) return true;
     if (log.file == nullptr) {
-        log.file = std::fopen(kLogFileName20v, "wb");
+        log.file = std::fopen(kLogFileName20v, "a+b");
         if (log.file == nullptr) {
             log.openFailed = true;
             return false;
         }
+        if (endsInACutLine(log.file)) std::fputs("\r\n", log.file);
         // Quoted, so that a comma in it stays in its column.
         std::string quoted = identification;
-        for (char& c : quoted) c = c == '"' ? '\'' : c;
+        for (char& c : quoted) c = c == '"' ? '\'' : c == '\r' || c == '\n' ? ' ' : c;
         writeLine(log.file, "identification, \"" + quoted + "\"");
         log.header.clear();
     }

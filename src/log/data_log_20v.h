@@ -1,7 +1,8 @@
-// The 20V session's CSV log "engine details 20v.csv", written beside the 16V log while logging is on: the
-// ECU's identification on the first line, then a header naming each value by group, position and unit,
-// then one line per tick, each written through to the file. A header line comes again where the groups
-// read change. The texts are the caller's; this file only keeps the file and the order of its lines.
+// The 20V session's CSV log "engine details 20v.csv", written beside the 16V log while logging is on. Each
+// session appends to the file, so that no drive is lost: the ECU's identification, then a header naming
+// each value by group, position and unit, then one line per tick, each written through to the file. A
+// header line comes again where the groups read change. The texts are the caller's; this file only keeps
+// the file and the order of its lines.
 #pragma once
 
 #include <cstdio>
@@ -22,11 +23,13 @@ struct DataLog20v {
     bool openFailed = false;
 };
 
-// Appends one line, opening the file (emptied) with the identification and the header first when it is
-// not open, and writing the header again when it differs from the last. Line ends are CR LF, as in the
-// 16V log. Returns false when the file could not be opened (once; later calls then do nothing).
+// Appends one line, first opening the file to append a new session to it (its identification and header)
+// when it is not open, and writing the header again when it differs from the last. A file whose last line
+// was cut off by an unfinished write gets a line end first, so the session starts on a line of its own.
+// Line ends are CR LF, as in the 16V log. Returns false when the file could not be opened (once; later
+// calls then do nothing).
 bool writeLog20vLine(DataLog20v& log, const std::string& identification, const std::string& header,
                      const std::string& line);
 
-// Closes the file; the next line opens it afresh.
+// Closes the file; the next line starts a new session in it.
 void closeLog20v(DataLog20v& log);

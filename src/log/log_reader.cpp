@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "log/csv_fields.h"
 #include "log/log_line.h"
@@ -92,9 +93,11 @@ std::optional<LogError> parseLine(std::string_view line, std::size_t lineNumber,
 
 }  // namespace
 
-LogReading readLog(std::string_view text) {
+namespace {
+
+// Reads the whole text; `lineNumber` follows the line being read.
+LogReading readLines(std::string_view text, std::size_t maxRecords, std::size_t& lineNumber) {
     LogReading reading;
-    std::size_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
         const auto [line, ended] = takeLine(text);
@@ -103,6 +106,10 @@ LogReading readLog(std::string_view text) {
         LogRecord record;
         if (lineNumber == 1) {
             error = checkHeader(line);
+        } else if (reading.records.size() >= maxRecords) {
+            error =
+                LogError{lineNumber, 1, "line",
+                         "more than " + std::to_string(maxRecords) + " lines: more than the viewer holds"};
         } else if (!(error = parseLine(line, lineNumber, record))) {
             reading.records.push_back(record);
         }
@@ -116,6 +123,24 @@ LogReading readLog(std::string_view text) {
     }
     if (lineNumber == 0) reading.error = errorAt(1, 0, "the file is empty: not a log of engine details");
     return reading;
+}
+
+}  // namespace
+
+LogReading readLog(std::string_view text, std::size_t maxRecords) {
+    std::size_t lineNumber = 0;
+    try {
+        return readLines(text, maxRecords, lineNumber);
+    } catch (const std::bad_alloc&) {
+        // What the reading held is gone by now.
+        LogReading failed;
+        failed.error = outOfMemoryAt(lineNumber);
+        return failed;
+    }
+}
+
+LogError outOfMemoryAt(std::size_t line) {
+    return {line, 1, "line", "not enough memory to hold the log up to this line"};
 }
 
 std::string describeLogError(std::string_view fileName, const LogError& error) {

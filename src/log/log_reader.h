@@ -35,7 +35,14 @@ struct LogReading {
     std::optional<LogError> error;
 };
 
-LogReading readLog(std::string_view text);
+// The most lines kept in memory: 290 hours of driving.
+inline constexpr std::size_t kLogMaxRecords = std::size_t(2) * 1024 * 1024;
+
+// Never throws: beyond `maxRecords` lines, or out of memory, the file is refused at the line reached.
+LogReading readLog(std::string_view text, std::size_t maxRecords = kLogMaxRecords);
+
+// The error of a reader that ran out of memory at line `line`.
+LogError outOfMemoryAt(std::size_t line);
 
 // "FILE: line L, column C (name): message", for the user.
 std::string describeLogError(std::string_view fileName, const LogError& error);

@@ -1,10 +1,12 @@
 #include "log/log_reader_20v.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <new>
 
 #include "log/csv_fields.h"
 
@@ -57,10 +59,15 @@ std::optional<HeaderColumn> headerColumnFrom(std::string_view text) {
 }
 
 struct Reader {
+    explicit Reader(const Log20vLimits& limits) : limits(limits) {}
+
+    const Log20vLimits& limits;
     Log20vReading reading;
     std::vector<HeaderColumn> columns;  // of the header in force
     std::vector<std::size_t> seriesOf;  // of each column; kNone for a raw one
-    std::map<std::pair<std::string, std::string>, std::size_t> seriesIndex;
+    std::map<std::pair<std::string, std::string>, std::size_t> seriesIndex;  // of the session's series
+    std::size_t valuesBefore = 0;  // held by the sessions before the last
+    std::size_t seriesBefore = 0;
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
     std::optional<LogError> error(std::size_t line, std::size_t column, std::string name,
@@ -68,15 +75,39 @@ struct Reader {
         return LogError{line, column + 1, std::move(name), std::move(message)};
     }
 
-    std::optional<LogError> identification(std::string_view line) {
+    // Whether the last session may hold `ticks` ticks of `series` series.
+    bool holds(std::size_t ticks, std::size_t series) const {
+        const std::size_t perTick = std::max<std::size_t>(series, 1);
+        return valuesBefore <= limits.values && ticks <= (limits.values - valuesBefore) / perTick;
+    }
+
+    // Leaves the last session with one value per tick in every series: a cut line may have widened them.
+    void closeSession() {
+        if (reading.sessions.empty()) return;
+        Log20vSession& session = reading.sessions.back();
+        for (Log20vSeries& series : session.series)
+            series.values.resize(session.fileLines.size(), std::nanf(""));
+        valuesBefore += session.fileLines.size() * std::max<std::size_t>(session.series.size(), 1);
+        seriesBefore += session.series.size();
+    }
+
+    std::optional<LogError> identification(std::string_view line, std::size_t lineNumber) {
         const std::size_t comma = line.find(',');
         const std::string_view text = trimmed(line.substr(comma == std::string_view::npos ? 0 : comma + 1));
         if (comma == std::string_view::npos || trimmed(line.substr(0, comma)) != kLog20vFirstColumn ||
             text.size() < 2 || text.front() != '"' || text.back() != '"' ||
             text.substr(1, text.size() - 2).find('"') != std::string_view::npos)
-            return error(1, 0, "identification",
+            return error(lineNumber, 0, "identification",
                          "not the quoted identification that starts a 20V log of engine details");
-        reading.identification = std::string(text.substr(1, text.size() - 2));
+        if (reading.sessions.size() >= limits.sessions)
+            return error(
+                lineNumber, 0, "identification",
+                "more than " + std::to_string(limits.sessions) + " sessions: more than the viewer holds");
+        closeSession();
+        reading.sessions.push_back({std::string(text.substr(1, text.size() - 2)), lineNumber, {}, {}});
+        columns.clear();
+        seriesOf.clear();
+        seriesIndex.clear();
         return std::nullopt;
     }
 
@@ -85,6 +116,7 @@ struct Reader {
         if (cells.size() > kLog20vMaxColumns)
             return error(lineNumber, kLog20vMaxColumns, "header",
                          "more than " + std::to_string(kLog20vMaxColumns) + " values: more than four groups");
+        Log20vSession& session = reading.sessions.back();
         columns.clear();
         seriesOf.clear();
         for (std::size_t at = 0; at < cells.size(); ++at) {
@@ -99,9 +131,14 @@ struct Reader {
                 if (found != seriesIndex.end()) {
                     series = found->second;
                 } else {
-                    series = reading.series.size();
+                    // A series named late spans every tick of its session before it too.
+                    if (seriesBefore + session.series.size() >= limits.series ||
+                        !holds(session.fileLines.size(), session.series.size() + 1))
+                        return error(lineNumber, at, column->name, "more values than the viewer holds");
+                    series = session.series.size();
                     seriesIndex.emplace(key, series);
-                    reading.series.push_back({column->name, column->unit, {}});
+                    session.series.push_back({column->name, column->unit,
+                                              std::vector<float>(session.fileLines.size(), std::nanf(""))});
                 }
             }
             columns.push_back(*column);
@@ -117,11 +154,11 @@ struct Reader {
             return error(lineNumber, std::min(cells.size(), columns.size()), "line",
                          std::to_string(cells.size()) + (cells.size() == 1 ? " column" : " columns") +
                              " where its header has " + std::to_string(columns.size()));
-        if ((reading.fileLines.size() + 1) * std::max<std::size_t>(reading.series.size(), 1) >
-            kLog20vMaxValues)
+        Log20vSession& session = reading.sessions.back();
+        const std::size_t tick = session.fileLines.size();
+        if (!holds(tick + 1, session.series.size()))
             return error(lineNumber, 0, "line", "more values than the viewer holds");
-        const std::size_t tick = reading.fileLines.size();
-        for (Log20vSeries& series : reading.series) series.values.resize(tick + 1, std::nanf(""));
+        for (Log20vSeries& series : session.series) series.values.resize(tick + 1, std::nanf(""));
         for (std::size_t at = 0; at < cells.size(); ++at) {
             const HeaderColumn& column = columns[at];
             if (seriesOf[at] == kNone) {
@@ -132,10 +169,44 @@ struct Reader {
             if (cells[at].empty()) continue;
             const auto value = numberFrom(cells[at]);
             if (!value) return error(lineNumber, at, column.name, quoted(cells[at]) + " is not a number");
-            reading.series[seriesOf[at]].values[tick] = float(*value);
+            session.series[seriesOf[at]].values[tick] = float(*value);
         }
-        reading.fileLines.push_back(lineNumber);
+        session.fileLines.push_back(lineNumber);
         return std::nullopt;
+    }
+
+    // Reads the whole text; `lineNumber` follows the line being read.
+    Log20vReading read(std::string_view text, std::size_t& lineNumber) {
+        while (!text.empty()) {
+            ++lineNumber;
+            const auto [line, ended] = takeLine(text);
+
+            std::optional<LogError> error;
+            const std::size_t seriesNamed =
+                reading.sessions.empty() ? 0 : reading.sessions.back().series.size();
+            if (lineNumber == 1 || looksLikeLog20v(line)) {
+                error = identification(line, lineNumber);
+            } else if (line.substr(0, kHeaderStart.size()) == kHeaderStart) {
+                error = header(line, lineNumber);
+            } else {
+                error = values(line, lineNumber);
+            }
+            // Written up to where the writing stopped: at the file's end, or where a new session began.
+            if (error && lineNumber > 1 && (!ended || looksLikeLog20v(text))) {
+                reading.lastLineCut = true;
+                // A cut header may have named series; what follows is a new session or nothing.
+                reading.sessions.back().series.resize(seriesNamed);
+            } else if (error) {
+                Log20vReading failed;
+                failed.error = error;
+                return failed;
+            }
+        }
+        closeSession();
+        if (lineNumber == 0)
+            reading.error =
+                LogError{1, 1, "identification", "the file is empty: not a 20V log of engine details"};
+        return std::move(reading);
     }
 };
 
@@ -145,37 +216,14 @@ bool looksLikeLog20v(std::string_view text) {
     return text.substr(0, kLog20vFirstColumn.size()) == kLog20vFirstColumn;
 }
 
-Log20vReading readLog20v(std::string_view text) {
-    Reader reader;
+Log20vReading readLog20v(std::string_view text, const Log20vLimits& limits) {
     std::size_t lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const auto [line, ended] = takeLine(text);
-
-        std::optional<LogError> error;
-        const std::size_t seriesBefore = reader.reading.series.size();
-        if (lineNumber == 1) {
-            error = reader.identification(line);
-        } else if (line.substr(0, kHeaderStart.size()) == kHeaderStart) {
-            error = reader.header(line, lineNumber);
-        } else {
-            error = reader.values(line, lineNumber);
-        }
-        if (error && !ended && lineNumber > 1) {
-            reader.reading.lastLineCut = true;  // written up to where the writing stopped
-            // A cut line may have named series before it failed.
-            reader.reading.series.resize(seriesBefore);
-        } else if (error) {
-            Log20vReading failed;
-            failed.error = error;
-            return failed;
-        }
+    try {
+        return Reader(limits).read(text, lineNumber);
+    } catch (const std::bad_alloc&) {
+        // The reader and all it held are gone by now.
+        Log20vReading failed;
+        failed.error = outOfMemoryAt(lineNumber);
+        return failed;
     }
-    // Series named by a header with no line after it, or widened by a cut line, span every tick.
-    for (Log20vSeries& series : reader.reading.series)
-        series.values.resize(reader.reading.fileLines.size(), std::nanf(""));
-    if (lineNumber == 0)
-        reader.reading.error =
-            LogError{1, 1, "identification", "the file is empty: not a 20V log of engine details"};
-    return reader.reading;
 }

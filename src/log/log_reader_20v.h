@@ -1,9 +1,11 @@
-// Reading the 20V log "engine details 20v.csv" back: the quoted identification on the first line, a
-// header naming each value by group, position and unit ("group 1.1 (/min)"), one line per tick, and a
-// header again wherever the groups read changed. Each value with a unit becomes a series over every tick
-// of the log, empty (NaN) on the ticks its group was not read or gave no number. Raw columns hold bytes
-// of an unknown type and chart nothing. A last line cut off is left out; anything else that is not such
-// a log is refused, naming the first bad line and column.
+// Reading the 20V log "engine details 20v.csv" back. Each session of the program appends to the file: its
+// quoted identification, a header naming each value by group, position and unit ("group 1.1 (/min)"), one
+// line per tick, and a header again wherever the groups read changed. The file is read as those sessions,
+// each apart. Each value with a unit becomes a series over every tick of its session, empty (NaN) on the
+// ticks its group was not read or gave no number. Raw columns hold bytes of an unknown type and chart
+// nothing. A line cut off by an unfinished write (the file's last, or one just before the next session's
+// identification) is left out; anything else that is not such a log is refused, naming the first bad line
+// and column. What is kept in memory is bounded in total, whatever the order of the lines.
 #pragma once
 
 #include <cstddef>
@@ -13,13 +15,22 @@
 
 #include "log/log_reader.h"
 
-// The first line of every 20V log starts so.
+// The first line of every 20V log, and of every session in it, starts so.
 inline constexpr std::string_view kLog20vFirstColumn = "identification";
 
 // The most columns a header may name: four groups of four values, as the program writes them.
 inline constexpr std::size_t kLog20vMaxColumns = 16;
-// The most values (series times ticks) kept in memory; a ten-hour drive of four groups needs 1.2 million.
-inline constexpr std::size_t kLog20vMaxValues = std::size_t(16) * 1024 * 1024;
+
+// How much of a file the reader keeps: beyond any of these it refuses the file, naming the line.
+struct Log20vLimits {
+    // Values (series times ticks) over every session, a tick whose values are all raw counting as one; a
+    // ten-hour drive of four groups needs 1.2 million.
+    std::size_t values;
+    // Series over every session.
+    std::size_t series;
+    std::size_t sessions;
+};
+inline constexpr Log20vLimits kLog20vLimits{std::size_t(16) * 1024 * 1024, 16384, 4096};
 
 struct Log20vSeries {
     std::string name;           // "group 1.1"
@@ -27,15 +38,23 @@ struct Log20vSeries {
     std::vector<float> values;  // one per tick, NaN where the tick has none
 };
 
-struct Log20vReading {
+// One session of the program: from its identification line to the next session's.
+struct Log20vSession {
     std::string identification;
+    std::size_t identificationLine = 1;  // in the file, counted from 1
     std::vector<Log20vSeries> series;    // in the order first named
     std::vector<std::size_t> fileLines;  // each tick's line in the file, counted from 1
+};
+
+struct Log20vReading {
+    std::vector<Log20vSession> sessions;  // in the file's order: at least one, none when there is an error
+    // A line cut off by an unfinished write was left out.
     bool lastLineCut = false;
-    std::optional<LogError> error;  // when set, series and fileLines are empty
+    std::optional<LogError> error;
 };
 
 // Whether the text starts as a 20V log does.
 bool looksLikeLog20v(std::string_view text);
 
-Log20vReading readLog20v(std::string_view text);
+// Never throws: running out of memory is refused as an error at the line reached.
+Log20vReading readLog20v(std::string_view text, const Log20vLimits& limits = kLog20vLimits);

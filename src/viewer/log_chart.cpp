@@ -1,6 +1,7 @@
 #include "viewer/log_chart.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -35,6 +36,12 @@ bool recordedWithTurboScale(std::span<const LogRecord> records) {
     return turbo > na;
 }
 
+// The least span of a 20V chart's scale, relative to its values, where whole numbers no longer fit.
+constexpr double kSmallestRelativeSpan = 1e-6;
+
+// The longest float in fixed notation: a sign, "0." and the 45 decimals of the smallest, and the end.
+constexpr std::size_t kLongestFloatText = 64;
+
 // Round steps of the time axis, in seconds.
 constexpr double kRoundTimeSteps[] = {1,   2,   5,   10,   15,   30,   60,    120,
                                       300, 600, 900, 1800, 3600, 7200, 18000, 36000};
@@ -64,7 +71,8 @@ std::string readoutHead(std::size_t line, std::size_t fileLine) {
 
 ChartScale chartScale(std::size_t quantity, std::span<const LogRecord> records) {
     const Gauge& gauge = dashboardGauges()[kLogColumns[quantity].gauge];
-    ChartScale scale{kLogColumns[quantity].name, gauge.unitsText(), gauge.scaleMin(), gauge.scaleMax()};
+    ChartScale scale{kLogColumns[quantity].name, gauge.unitsText(), double(gauge.scaleMin()),
+                     double(gauge.scaleMax())};
     if (kLogColumns[quantity].gauge == PressureGauge)
         scale.maxValue = (recordedWithTurboScale(records) ? kTurboPressureScale : kNaPressureScale).maxValue;
     return scale;
@@ -187,24 +195,47 @@ ChartScale seriesScale(const Log20vSeries& series) {
     }
     ChartScale scale{series.name.c_str(), series.unit.c_str(), 0, 1};
     if (lowest > highest) return scale;
-    scale.minValue = int(std::floor(lowest));
-    scale.maxValue = std::max(int(std::ceil(highest)), scale.minValue + 1);
+    // In double, which holds every float's whole numbers and their differences.
+    scale.minValue = std::floor(double(lowest));
+    const double span = std::max(1.0, std::ceil(std::fabs(scale.minValue) * kSmallestRelativeSpan));
+    scale.maxValue = std::max(std::ceil(double(highest)), scale.minValue + span);
     return scale;
 }
 
-std::string cursorReadout20v(const Log20vReading& log, std::size_t tick) {
-    if (tick >= log.fileLines.size()) return {};
-    std::string readout = readoutHead(tick, log.fileLines[tick]);
-    for (const Log20vSeries& series : log.series) {
-        char value[32] = "-";
+std::string linesText(std::size_t lines) {
+    return std::to_string(lines) + (lines == 1 ? " line" : " lines");
+}
+
+std::string linesText(const Log20vReading& log) {
+    std::size_t lines = 0;
+    for (const Log20vSession& session : log.sessions) lines += session.fileLines.size();
+    if (log.sessions.size() < 2) return linesText(lines);
+    return linesText(lines) + " in " + std::to_string(log.sessions.size()) + " sessions";
+}
+
+std::string sessionTitle(const Log20vReading& log, std::size_t index) {
+    if (index >= log.sessions.size()) return {};
+    const Log20vSession& session = log.sessions[index];
+    const std::size_t lines = session.fileLines.size();
+    return "session " + std::to_string(index + 1) + " of " + std::to_string(log.sessions.size()) + ", line " +
+           std::to_string(session.identificationLine) + ": " + linesText(lines) + ", " +
+           timeLabel(double(lines) * kSecondsPerLine) + " - " + session.identification;
+}
+
+std::string cursorReadout20v(const Log20vSession& session, std::size_t tick) {
+    if (tick >= session.fileLines.size()) return {};
+    std::string readout = readoutHead(tick, session.fileLines[tick]);
+    for (const Log20vSeries& series : session.series) {
+        // The shortest text that reads back as the same float: the value as the log wrote it.
+        char value[kLongestFloatText] = "-";
         if (!std::isnan(series.values[tick])) {
-            // As written: the log's values have at most three decimals.
-            std::size_t length = formatDecimal(value, sizeof value, double(series.values[tick]), 3);
-            while (value[length - 1] == '0') value[--length] = '\0';
-            if (value[length - 1] == '.') value[--length] = '\0';
+            const auto end =
+                std::to_chars(value, value + sizeof value - 1, series.values[tick], std::chars_format::fixed);
+            *end.ptr = '\0';
         }
         readout += "  " + series.name + " " + value + (series.unit.empty() ? "" : " " + series.unit);
     }
-    if (log.series.empty()) readout += "  no value to chart: every group read was refused or of raw bytes";
-    return readout + "\nidentification: " + log.identification;
+    if (session.series.empty())
+        readout += "  no value to chart: every group read was refused or of raw bytes";
+    return readout + "\nidentification: " + session.identification;
 }

@@ -14,12 +14,13 @@
 // A log has no time column: each line is one tick of the dashboard's timer.
 inline constexpr double kSecondsPerLine = kPollPeriodMs / 1000.0;
 
-// The chart of one quantity: its name and unit, and the scale of the gauge that showed it.
+// The chart of one quantity: its name and unit, and the scale of the gauge that showed it; whole numbers,
+// kept as doubles so that a scale spans any float a log holds.
 struct ChartScale {
     const char* name;
     const char* units;
-    int minValue;
-    int maxValue;
+    double minValue;
+    double maxValue;
 };
 
 // Quantity 0 to 9 in log column order. The pressure scale is the one the dashboard had while recording,
@@ -74,9 +75,19 @@ std::vector<TimeTick> timeTicks(double firstSeconds, double lastSeconds, int max
 std::string cursorReadout(std::span<const LogRecord> records, std::size_t line);
 
 // The scale of a 20V value's chart: its name and unit, from whole numbers at or below its lowest value
-// to at or above its highest (a span of at least one), 0 to 1 when it has none.
+// to at or above its highest, 0 to 1 when it has none. It spans at least one, and where a value is so
+// large that a float has no room for one, a millionth of the value, so that it always has a height.
 ChartScale seriesScale(const Log20vSeries& series);
 
-// What the cursor reads out at tick `tick` of a 20V log: every value with its unit ("-" where the tick
-// has none) and the ECU's identification.
-std::string cursorReadout20v(const Log20vReading& log, std::size_t tick);
+// The lines of a log read, as the status bar gives them: "75 lines", or for a 20V log of several sessions
+// "150 lines in 3 sessions".
+std::string linesText(std::size_t lines);
+std::string linesText(const Log20vReading& log);
+
+// How session `index` of a 20V log is offered to choose: "session 2 of 3, line 77: 75 lines, 00:37 -
+// 4A0907311 MOTR".
+std::string sessionTitle(const Log20vReading& log, std::size_t index);
+
+// What the cursor reads out at tick `tick` of a 20V session: every value with its unit, as the log wrote
+// it ("-" where the tick has none), and the ECU's identification.
+std::string cursorReadout20v(const Log20vSession& session, std::size_t tick);

@@ -18,3 +18,6 @@ struct LogFile {
 };
 
 LogFile readLogFile(const QString& path);
+
+// What is said when a log read has no room in memory for its charts.
+QString notEnoughMemoryToChart(const QString& path);

@@ -14,9 +14,16 @@ constexpr double kZoomStep = 1.25;
 }  // namespace
 
 LogView::LogView(QWidget* parent)
-    : QWidget(parent), readout_(new QLabel), layout_(new QVBoxLayout(this)), strip_(new LampStrip) {
+    : QWidget(parent),
+      sessions_(new QComboBox),
+      readout_(new QLabel),
+      layout_(new QVBoxLayout(this)),
+      strip_(new LampStrip) {
     layout_->setContentsMargins(4, 4, 4, 4);
     layout_->setSpacing(0);
+    sessions_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    layout_->addWidget(sessions_, 0, Qt::AlignLeft);
+    connect(sessions_, &QComboBox::activated, this, [this](int index) { showSession(std::size_t(index)); });
     readout_->setTextFormat(Qt::PlainText);
     readout_->setWordWrap(true);
     readout_->setMinimumHeight(3 * fontMetrics().height());
@@ -36,8 +43,8 @@ void LogView::makeCharts(std::size_t count) {
     while (charts_.size() < count) {
         auto* chart = new ChartPanel;
         charts_.push_back(chart);
-        // Between the readout and the lamp strip.
-        layout_->insertWidget(int(charts_.size()), chart, 1);
+        // Between the chooser and readout, and the lamp strip.
+        layout_->insertWidget(int(charts_.size()) + 1, chart, 1);
         connect(chart, &ChartPanel::clickedAt, this, &LogView::setCursorLine);
         connect(chart, &ChartPanel::draggedBy, this, &LogView::panBy);
         connect(chart, &ChartPanel::wheeledAt, this,
@@ -46,9 +53,19 @@ void LogView::makeCharts(std::size_t count) {
     for (std::size_t at = 0; at < charts_.size(); ++at) charts_[at]->setTimeLabels(at + 1 == charts_.size());
 }
 
+void LogView::setLog(LogFile log) {
+    if (log.log20v) {
+        setLog20v(std::move(*log.log20v));
+    } else {
+        setRecords(std::move(log.records));
+    }
+}
+
 void LogView::setRecords(std::vector<LogRecord> records) {
     records_ = std::move(records);
     log20v_.reset();
+    sessions_->clear();
+    sessions_->hide();
     makeCharts(kLogQuantityCount);
     for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity)
         charts_[quantity]->setValues(chartScale(quantity, records_), quantityValues(records_, quantity));
@@ -60,12 +77,26 @@ void LogView::setRecords(std::vector<LogRecord> records) {
 void LogView::setLog20v(Log20vReading log) {
     records_.clear();
     log20v_ = std::move(log);
-    makeCharts(log20v_->series.size());
-    for (std::size_t at = 0; at < charts_.size(); ++at)
-        charts_[at]->setValues(seriesScale(log20v_->series[at]), log20v_->series[at].values);
+    sessions_->clear();
+    for (std::size_t at = 0; at < log20v_->sessions.size(); ++at)
+        sessions_->addItem(QString::fromStdString(sessionTitle(*log20v_, at)));
+    // One session has nothing to choose.
+    sessions_->setVisible(log20v_->sessions.size() > 1);
     strip_->setRecords({});
     strip_->hide();
-    showLines(log20v_->fileLines.size());
+    session_ = 0;
+    showSession(0);
+}
+
+void LogView::showSession(std::size_t index) {
+    if (!log20v_ || index >= log20v_->sessions.size()) return;
+    session_ = index;
+    sessions_->setCurrentIndex(int(index));
+    const Log20vSession& session = log20v_->sessions[index];
+    makeCharts(session.series.size());
+    for (std::size_t at = 0; at < charts_.size(); ++at)
+        charts_[at]->setValues(seriesScale(session.series[at]), session.series[at].values);
+    showLines(session.fileLines.size());
 }
 
 void LogView::showLines(std::size_t lines) {
@@ -98,8 +129,8 @@ void LogView::panBy(double lines) {
 
 void LogView::setCursorLine(double line) {
     if (lines_ == 0) {
-        readout_->setText(log20v_ ? "A 20V log with no values yet: identification " +
-                                        QString::fromStdString(log20v_->identification)
+        readout_->setText(log20v_ ? "A 20V session with no values yet: identification " +
+                                        QString::fromStdString(log20v_->sessions[session_].identification)
                                   : "No log open: give one on the command line, open one from the File "
                                     "menu or drop one here.");
         return;
@@ -107,8 +138,9 @@ void LogView::setCursorLine(double line) {
     cursorLine_ = std::size_t(std::clamp(std::round(line), 0.0, double(lines_ - 1)));
     for (ChartPanel* chart : charts_) chart->setCursorLine(double(cursorLine_));
     strip_->setCursorLine(double(cursorLine_));
-    readout_->setText(QString::fromStdString(log20v_ ? cursorReadout20v(*log20v_, cursorLine_)
-                                                     : cursorReadout(records_, cursorLine_)));
+    readout_->setText(QString::fromStdString(log20v_
+                                                 ? cursorReadout20v(log20v_->sessions[session_], cursorLine_)
+                                                 : cursorReadout(records_, cursorLine_)));
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {

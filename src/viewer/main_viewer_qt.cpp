@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "res/version.h"
 #include "viewer/log_file_qt.h"
@@ -20,13 +21,14 @@ constexpr int kLargestSide = 10000;
 
 constexpr const char* kUsage =
     "usage: ecu-log-view [LOG]\n"
-    "       ecu-log-view --png FILE [--width PIXELS] [--height PIXELS] LOG\n"
+    "       ecu-log-view --png FILE [--width PIXELS] [--height PIXELS] [--session-number N] LOG\n"
     "Charts of a log of engine details against time, with a cursor that reads out every value at one\n"
     "moment: the ten quantities and the fault lamps of engine details.csv, or each value with its unit of\n"
-    "engine details 20v.csv.\n"
+    "engine details 20v.csv, one session of the program at a time.\n"
     "  --png FILE       draw the charts into FILE, with no window, and end\n"
     "  --width PIXELS   width of the --png image (default 1200)\n"
     "  --height PIXELS  height of the --png image (default 1000)\n"
+    "  --session-number N  the session of a 20V log the --png image shows, from 1 (default 1)\n"
     "  --help           this text\n"
     "  --version        the program's version\n";
 
@@ -61,13 +63,19 @@ int writePng(const QCommandLineParser& parser) {
     if (!log.error.isEmpty()) return fail(log.error);
 
     LogView view;
-    const QString charts = log.log20v ? QString("%1 charts").arg(log.log20v->series.size())
-                                      : QString("ten charts and the lamp strip");
-    if (log.log20v) {
-        view.setLog20v(std::move(*log.log20v));
-    } else {
-        view.setRecords(std::move(log.records));
+    bool sessionOk = false;
+    const std::size_t session = parser.value("session-number").toUInt(&sessionOk);
+    const std::size_t sessions = log.log20v ? log.log20v->sessions.size() : 1;
+    if (!sessionOk || session < 1 || session > sessions)
+        return fail(QString("--session-number wants 1 to %1: the sessions of this log").arg(sessions));
+    try {
+        view.setLog(std::move(log));
+        view.showSession(session - 1);
+    } catch (const std::bad_alloc&) {
+        return fail(notEnoughMemoryToChart(parser.positionalArguments().front()));
     }
+    const QString charts = view.sessionCount() > 0 ? QString("%1 charts").arg(view.chartCount())
+                                                   : QString("ten charts and the lamp strip");
     const QSize smallest = view.minimumSizeHint();
     if (size.width() < smallest.width() || size.height() < smallest.height()) {
         return fail(QString("%1 want at least %2 by %3 pixels")
@@ -109,6 +117,9 @@ int main(int argc, char** argv) {
     parser.addOption({"png", "draw the charts into FILE, with no window, and end", "FILE"});
     parser.addOption({"width", "width of the --png image in pixels (default 1200)", "pixels", "1200"});
     parser.addOption({"height", "height of the --png image in pixels (default 1000)", "pixels", "1000"});
+    // Not "--session": QApplication takes that for the desktop's session management.
+    parser.addOption(
+        {"session-number", "the session of a 20V log the --png image shows (default 1)", "N", "1"});
     parser.process(application);
 
     if (parser.isSet("png")) return writePng(parser);

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
+#include <new>
 
 #include "viewer/log_file_qt.h"
 
@@ -35,20 +36,25 @@ ViewerWindow::ViewerWindow() : view_(new LogView) {
 
 bool ViewerWindow::openLog(const QString& path) {
     LogFile log = readLogFile(path);
-    if (!log.error.isEmpty()) {
-        QMessageBox::warning(this, "Not a log of engine details", log.error);
+    QString error = log.error;
+    const bool lastLineCut = log.lastLineCut;
+    const QString lines =
+        QString::fromStdString(log.log20v ? linesText(*log.log20v) : linesText(log.records.size()));
+    if (error.isEmpty()) {
+        try {
+            view_->setLog(std::move(log));
+        } catch (const std::bad_alloc&) {
+            error = notEnoughMemoryToChart(path);
+            view_->setRecords({});
+        }
+    }
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, "Not a log of engine details", error);
         return false;
     }
-    if (log.log20v) {
-        view_->setLog20v(std::move(*log.log20v));
-    } else {
-        view_->setRecords(std::move(log.records));
-    }
-    const std::size_t lines = view_->lineCount();
     setWindowTitle(QString("%1 - %2").arg(QFileInfo(path).fileName(), kTitle));
-    statusBar()->showMessage(QString("%1 lines%2")
-                                 .arg(lines)
-                                 .arg(log.lastLineCut ? "; the last line, cut off, was left out" : ""));
+    statusBar()->showMessage(lines +
+                             (lastLineCut ? "; a line cut off by an unfinished write was left out" : ""));
     return true;
 }
 

@@ -1,5 +1,6 @@
-// The log reader with a file of the fuzzer's making. It either reads records or names a line and column
-// that lie in the text; a good reading reads the same again once each record is written out as the log
+// The log reader with a file of the fuzzer's making, read with a small limit of lines so that the fuzzer
+// reaches it. It either reads records or names a line and column that lie in the text; a good reading
+// holds no more lines than the limit and reads the same again once each record is written out as the log
 // writes it.
 #include <cmath>
 #include <cstdint>
@@ -10,9 +11,15 @@
 #include "log/log_line.h"
 #include "log/log_reader.h"
 
+namespace {
+
+constexpr std::size_t kMaxRecords = 8;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const LogReading reading = readLog(text);
+    const LogReading reading = readLog(text, kMaxRecords);
     if (reading.error) {
         FUZZ_CHECK(reading.records.empty());
         FUZZ_CHECK(reading.error->line >= 1 && reading.error->line <= lineCount(text));
@@ -20,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!reading.error->message.empty() && !reading.error->columnName.empty());
         return 0;
     }
-    FUZZ_CHECK(reading.records.size() < lineCount(text));
+    FUZZ_CHECK(reading.records.size() < lineCount(text) && reading.records.size() <= kMaxRecords);
 
     // Written out again, the records read back to the same values.
     char line[kLogLineCapacity];
@@ -31,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         formatLogLine(line, record.values, record.faults, gauges);
         rewritten += line;
     }
-    const LogReading again = readLog(rewritten);
+    const LogReading again = readLog(rewritten, kMaxRecords);
     FUZZ_CHECK(!again.error && !again.lastLineCut && again.records.size() == reading.records.size());
     for (std::size_t at = 0; at < again.records.size(); ++at) {
         for (const LogColumn& column : kLogColumns) {

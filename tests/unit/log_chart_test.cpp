@@ -1,11 +1,12 @@
 // What the log viewer shows of a log: scales, points thinned to the pixels, lit spans, time labels, the
-// readout at the cursor.
+// readout at the cursor, the titles of a 20V log's sessions.
 #include "viewer/log_chart.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -66,16 +67,21 @@ TEST(LogChart, LinesWithoutAValueGiveNoPointWhetherThinnedOrNot) {
     EXPECT_TRUE(thinnedPoints(std::vector<float>(10, none), 0.0, 9.0, 400).empty());
 }
 
-TEST(LogChart, A20vValuesScaleSpansItsValuesInWholeNumbers) {
+TEST(LogChart, A20vValuesScaleSpansItsValuesInWholeNumbersWhateverTheirSize) {
     const float none = std::nanf("");
+    const float most = std::numeric_limits<float>::max();
     const struct {
         std::vector<float> values;
-        int minValue, maxValue;
+        double minValue, maxValue;
     } cases[] = {{{12.4f, none, 14.1f}, 12, 15},
                  {{-3.5f, 2.0f}, -4, 2},
                  {{850.0f, 850.0f}, 850, 851},
                  {{none}, 0, 1},
-                 {{}, 0, 1}};
+                 {{}, 0, 1},
+                 {{-most, most}, -double(most), double(most)},
+                 // No whole number lies between neighbouring floats this large: a millionth gives the height.
+                 {{most}, double(most), double(most) + std::ceil(double(most) * 1e-6)},
+                 {{-most}, -double(most), -double(most) + std::ceil(double(most) * 1e-6)}};
     for (const auto& c : cases) {
         const Log20vSeries series{"group 1.4", "V", c.values};
         const ChartScale scale = seriesScale(series);
@@ -83,21 +89,43 @@ TEST(LogChart, A20vValuesScaleSpansItsValuesInWholeNumbers) {
         EXPECT_STREQ(scale.units, "V");
         EXPECT_EQ(scale.minValue, c.minValue);
         EXPECT_EQ(scale.maxValue, c.maxValue);
+        EXPECT_LT(scale.minValue, scale.maxValue);
     }
 }
 
-TEST(LogChart, A20vReadoutGivesEveryValueAtTheCursorOrSaysThereIsNone) {
+TEST(LogChart, A20vReadoutGivesEveryValueAtTheCursorAsWrittenOrSaysThereIsNone) {
+    Log20vSession session;
+    session.identification = "4A0907311";
+    session.fileLines = {3, 4, 6};
+    session.series = {{"group 1.1", "/min", {850, 900, 12345.678f}},
+                      {"group 2.1", "", {std::nanf(""), 1.25f, 2}},
+                      {"group 2.2", "lambda", {0.9987f, 1.0f, std::numeric_limits<float>::max()}}};
+    EXPECT_EQ(cursorReadout20v(session, 0),
+              "00:00.0  (line 3 of the file)  group 1.1 850 /min  group 2.1 -  group 2.2 0.9987 lambda\n"
+              "identification: 4A0907311");
+    EXPECT_EQ(cursorReadout20v(session, 1),
+              "00:00.5  (line 4 of the file)  group 1.1 900 /min  group 2.1 1.25  group 2.2 1 lambda\n"
+              "identification: 4A0907311");
+    EXPECT_EQ(cursorReadout20v(session, 2),
+              "00:01.0  (line 6 of the file)  group 1.1 12345.678 /min  group 2.1 2  group 2.2 "
+              "340282346638528859811704183484516925440 lambda\nidentification: 4A0907311");
+    EXPECT_EQ(cursorReadout20v(session, 3), "");
+    session.series.clear();
+    EXPECT_NE(cursorReadout20v(session, 2).find("no value to chart"), std::string::npos);
+}
+
+TEST(LogChart, EachSessionOfA20vLogIsTitledToChooseIt) {
     Log20vReading log;
-    log.identification = "4A0907311";
-    log.fileLines = {3, 4, 6};
-    log.series = {{"group 1.1", "/min", {850, 900, 950}}, {"group 2.1", "", {std::nanf(""), 1.25f, 2}}};
-    EXPECT_EQ(cursorReadout20v(log, 0),
-              "00:00.0  (line 3 of the file)  group 1.1 850 /min  group 2.1 -\nidentification: 4A0907311");
-    EXPECT_EQ(cursorReadout20v(log, 1),
-              "00:00.5  (line 4 of the file)  group 1.1 900 /min  group 2.1 1.25\nidentification: 4A0907311");
-    EXPECT_EQ(cursorReadout20v(log, 3), "");
-    log.series.clear();
-    EXPECT_NE(cursorReadout20v(log, 2).find("no value to chart"), std::string::npos);
+    log.sessions.resize(2);
+    log.sessions[0] = {"4A0907311 MOTR", 1, {}, std::vector<std::size_t>(75)};
+    log.sessions[1] = {"4A0907311 MOTR", 79, {}, {81}};
+    EXPECT_EQ(sessionTitle(log, 0), "session 1 of 2, line 1: 75 lines, 00:37 - 4A0907311 MOTR");
+    EXPECT_EQ(sessionTitle(log, 1), "session 2 of 2, line 79: 1 line, 00:00 - 4A0907311 MOTR");
+    EXPECT_EQ(sessionTitle(log, 2), "");
+    EXPECT_EQ(linesText(log), "76 lines in 2 sessions");
+    log.sessions.pop_back();
+    EXPECT_EQ(linesText(log), "75 lines");
+    EXPECT_EQ(linesText(1), "1 line");
 }
 
 TEST(LogChart, LitSpansAreTheRunsOfLinesWithTheLampsBit) {

@@ -46,8 +46,10 @@ const std::vector<GroupReading> kGroup1{
 TEST(Log20vReader, ReadsWhatTheProgramWritesWithTheUnitOfEachValue) {
     const std::vector<GroupReading> tick2{
         groupBlock(1, {{0x01, 200, 30}, {0x05, 10, 191}, {0x99, 1, 2}, {0x06, 125, 104}})};
-    const Log20vReading reading = readLog20v(logged({kGroup1, tick2}));
-    ASSERT_FALSE(reading.error) << reading.error->message;
+    const Log20vReading log = readLog20v(logged({kGroup1, tick2}));
+    ASSERT_FALSE(log.error) << log.error->message;
+    ASSERT_EQ(log.sessions.size(), 1u);
+    const Log20vSession& reading = log.sessions[0];
     EXPECT_EQ(reading.identification, "4A0907311  2.2l R5/4V MOTR  D02");
     EXPECT_EQ(reading.fileLines, (std::vector<std::size_t>{3, 4}));
     // The raw column charts nothing.
@@ -70,8 +72,9 @@ TEST(Log20vReader, ReadsWhatTheProgramWritesWithTheUnitOfEachValue) {
 TEST(Log20vReader, GroupsChangedMidDriveLeaveGapsWhereAValueWasNotRead) {
     const std::vector<GroupReading> groups1And2{kGroup1[0], groupBlock(2, {{0x0F, 100, 30}})};
     const std::vector<GroupReading> group2Refused{kGroup1[0], refused(2)};
-    const Log20vReading reading = readLog20v(logged({kGroup1, groups1And2, group2Refused, kGroup1}));
-    ASSERT_FALSE(reading.error) << reading.error->message;
+    const Log20vReading log = readLog20v(logged({kGroup1, groups1And2, group2Refused, kGroup1}));
+    ASSERT_FALSE(log.error) << log.error->message;
+    const Log20vSession& reading = log.sessions.at(0);
     EXPECT_EQ(reading.fileLines, (std::vector<std::size_t>{3, 5, 7, 9}));
     ASSERT_EQ(reading.series.size(), 4u);
     const Log20vSeries& injection = reading.series[3];
@@ -88,7 +91,7 @@ TEST(Log20vReader, GroupsChangedMidDriveLeaveGapsWhereAValueWasNotRead) {
 struct GoodCase {
     const char* name;
     std::string text;
-    std::size_t ticks;
+    std::vector<std::size_t> ticks;  // of each session
     bool lastLineCut;
 };
 
@@ -97,8 +100,13 @@ class GoodLogs20v : public testing::TestWithParam<GoodCase> {};
 TEST_P(GoodLogs20v, ReadEveryWholeLine) {
     const Log20vReading reading = readLog20v(GetParam().text);
     ASSERT_FALSE(reading.error) << reading.error->message;
-    EXPECT_EQ(reading.fileLines.size(), GetParam().ticks);
-    for (const Log20vSeries& series : reading.series) EXPECT_EQ(series.values.size(), GetParam().ticks);
+    ASSERT_EQ(reading.sessions.size(), GetParam().ticks.size());
+    for (std::size_t at = 0; at < reading.sessions.size(); ++at) {
+        const Log20vSession& session = reading.sessions[at];
+        EXPECT_EQ(session.fileLines.size(), GetParam().ticks[at]) << "session " << at;
+        for (const Log20vSeries& series : session.series)
+            EXPECT_EQ(series.values.size(), GetParam().ticks[at]) << "session " << at << " " << series.name;
+    }
     EXPECT_EQ(reading.lastLineCut, GetParam().lastLineCut);
 }
 
@@ -107,18 +115,49 @@ const std::string kHeader = "group 1.1 (/min), group 1.2 (deg C), group 1.3 (raw
 INSTANTIATE_TEST_SUITE_P(
     Log20vReader, GoodLogs20v,
     testing::Values(
-        GoodCase{"LfOnly", "identification, \"x\"\n" + kHeader + "\n1000, 90, raw 99 01 02, 12.5\n", 1,
-                 false},
-        GoodCase{"IdentificationOnly", kIdentification, 0, false},
-        GoodCase{"HeaderWithoutLines", kIdentification + kHeader + "\r\n", 0, false},
-        GoodCase{"LastLineCut", kIdentification + kHeader + "\r\n1000, 90, raw 99 01 02, 12.5\r\n1000, 9", 1,
+        GoodCase{
+            "LfOnly", "identification, \"x\"\n" + kHeader + "\n1000, 90, raw 99 01 02, 12.5\n", {1}, false},
+        GoodCase{"IdentificationOnly", kIdentification, {0}, false},
+        GoodCase{"HeaderWithoutLines", kIdentification + kHeader + "\r\n", {0}, false},
+        GoodCase{"LastLineCut",
+                 kIdentification + kHeader + "\r\n1000, 90, raw 99 01 02, 12.5\r\n1000, 9",
+                 {1},
                  true},
-        GoodCase{"LastHeaderCut", kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (", 1, true},
+        GoodCase{
+            "LastHeaderCut", kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (", {1}, true},
         GoodCase{"LastHeaderNamesAnotherGroup",
-                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)\r\n", 1, false},
+                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)\r\n",
+                 {1},
+                 false},
         GoodCase{"LastHeaderWithoutLineEnd",
-                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)", 1, false},
-        GoodCase{"EmptyGroupCells", kIdentification + kHeader + "\r\n, , , \r\n", 1, false}),
+                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)",
+                 {1},
+                 false},
+        GoodCase{"EmptyGroupCells", kIdentification + kHeader + "\r\n, , , \r\n", {1}, false},
+        GoodCase{"TwoSessions",
+                 kIdentification + kHeader + "\r\n1, 2, , 3\r\n" + kIdentification + kHeader +
+                     "\r\n1, 2, , 3\r\n4, 5, , 6\r\n",
+                 {1, 2},
+                 false},
+        GoodCase{"ASessionWithoutLines",
+                 kIdentification + kIdentification + kHeader + "\r\n1, 2, , 3\r\n",
+                 {0, 1},
+                 false},
+        // A crash left a line unfinished; the next session starts on a line of its own.
+        GoodCase{"ALineCutBeforeTheNextSession",
+                 kIdentification + kHeader + "\r\n1, 2, , 3\r\n1, 2\r\n" + kIdentification + kHeader +
+                     "\r\n1, 2, , 3\r\n",
+                 {1, 1},
+                 true},
+        GoodCase{"AHeaderCutBeforeTheNextSession",
+                 kIdentification + kHeader + "\r\n1, 2, , 3\r\ngroup 7.1 (V), group 7.\r\n" + kIdentification,
+                 {1, 0},
+                 true},
+        GoodCase{
+            "AnIdentificationCutBeforeTheNextSession",
+            kIdentification + "identification, \"4A09\r\n" + kIdentification + kHeader + "\r\n1, 2, , 3\r\n",
+            {0, 1},
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -137,8 +176,7 @@ TEST_P(BadLogs20v, AreRefusedAtTheirFirstFault) {
     EXPECT_EQ(reading.error->line, GetParam().line);
     EXPECT_EQ(reading.error->column, GetParam().column);
     EXPECT_NE(reading.error->message.find(GetParam().says), std::string::npos) << reading.error->message;
-    EXPECT_TRUE(reading.series.empty());
-    EXPECT_TRUE(reading.fileLines.empty());
+    EXPECT_TRUE(reading.sessions.empty());
 }
 
 const std::string kSeventeenColumns = [] {
@@ -172,7 +210,98 @@ INSTANTIATE_TEST_SUITE_P(
                 "not raw bytes"},
         BadCase{"HugeNumber", kIdentification + kHeader + "\r\n1e300, 90, , 12.5\r\n", 3, 1, "not a number"},
         BadCase{"BinaryGarbage", kIdentification + kHeader + "\r\n\x01\xff, 90, , 12.5\r\n", 3, 1,
-                "not a number"}),
+                "not a number"},
+        BadCase{"ABadLineInAnEarlierSession",
+                kIdentification + kHeader + "\r\n1, 2, , 3\r\n1, x, , 3\r\n1, 2, , 3\r\n" + kIdentification,
+                4, 2, "'x' is not a number"},
+        BadCase{"ASecondIdentificationUnquoted", kIdentification + kHeader + "\r\nidentification, 4A09\r\n",
+                3, 1, "quoted"},
+        BadCase{"ValuesBeforeTheSecondSessionsHeader",
+                kIdentification + kHeader + "\r\n1, 2, , 3\r\n" + kIdentification + "1, 2, , 3\r\n", 5, 1,
+                "before a header"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Log20vReader, EachSessionIsReadApartWithItsOwnIdentificationAndValues) {
+    const std::vector<GroupReading> group2{groupBlock(2, {{0x0F, 100, 30}})};
+    const std::string second = "identification, \"4A0907311  2.2l R5/4V MOTR  D03\"\r\n";
+    const std::string text = logged({kGroup1, kGroup1, kGroup1}) + second +
+                             logged({group2, group2}).substr(kIdentification.size());
+    const Log20vReading log = readLog20v(text);
+    ASSERT_FALSE(log.error) << log.error->message;
+    ASSERT_EQ(log.sessions.size(), 2u);
+    EXPECT_EQ(log.sessions[0].identificationLine, 1u);
+    EXPECT_EQ(log.sessions[0].fileLines, (std::vector<std::size_t>{3, 4, 5}));
+    EXPECT_EQ(log.sessions[0].series.size(), 3u);
+    const Log20vSession& later = log.sessions[1];
+    EXPECT_EQ(later.identification, "4A0907311  2.2l R5/4V MOTR  D03");
+    EXPECT_EQ(later.identificationLine, 6u);
+    EXPECT_EQ(later.fileLines, (std::vector<std::size_t>{8, 9}));
+    // Only the values of its own groups, over its own ticks.
+    ASSERT_EQ(later.series.size(), 1u);
+    EXPECT_EQ(later.series[0].name, "group 2.1");
+    EXPECT_EQ(later.series[0].values, (std::vector<float>{30.0f, 30.0f}));
+}
+
+struct LimitCase {
+    const char* name;
+    std::string text;
+    std::size_t line;
+    std::size_t column;
+    const char* says;
+};
+
+// Small limits, so that each is reached by a short text; the program's own are the same rules, larger.
+constexpr Log20vLimits kSmallLimits{12, 6, 3};
+
+class LimitedLogs20v : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(LimitedLogs20v, AreRefusedWhereTheyPassALimit) {
+    const Log20vReading reading = readLog20v(GetParam().text, kSmallLimits);
+    ASSERT_TRUE(reading.error);
+    EXPECT_EQ(reading.error->line, GetParam().line);
+    EXPECT_EQ(reading.error->column, GetParam().column);
+    EXPECT_NE(reading.error->message.find(GetParam().says), std::string::npos) << reading.error->message;
+    EXPECT_TRUE(reading.sessions.empty());
+}
+
+const std::string kOneValue = "group 1.1 (V)\r\n";
+std::string lines(std::size_t count, const std::string& line) {
+    std::string text;
+    for (std::size_t at = 0; at < count; ++at) text += line + "\r\n";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Log20vReader, LimitedLogs20v,
+    testing::Values(
+        // Twelve ticks of one value fill the room; a thirteenth does not fit.
+        LimitCase{"TicksOfOneValue", kIdentification + kOneValue + lines(13, "1"), 15, 1, "more values"},
+        // Each value named late spans every tick already read: the second header after twelve ticks.
+        LimitCase{
+            "AHeaderAfterTheLastLine",
+            kIdentification + kOneValue + lines(6, "1") + "group 1.1 (V), group 1.2 (V), group 1.3 (V)\r\n",
+            9, 3, "more values"},
+        // Ticks whose values are all raw still count, one each.
+        LimitCase{"RawTicks", kIdentification + "group 1.1 (raw)\r\n" + lines(13, ""), 15, 1, "more values"},
+        // The room is the file's, not each session's.
+        LimitCase{"TicksOverSessions",
+                  kIdentification + kOneValue + lines(8, "1") + kIdentification + kOneValue + lines(5, "1"),
+                  17, 1, "more values"},
+        LimitCase{"SeriesOverSessions",
+                  kIdentification + "group 1.1 (V), group 1.2 (V), group 1.3 (V), group 1.4 (V)\r\n" +
+                      kIdentification + "group 1.1 (V), group 1.2 (V), group 1.3 (V)\r\n",
+                  4, 3, "more values"},
+        LimitCase{"Sessions", kIdentification + kIdentification + kIdentification + kIdentification, 4, 1,
+                  "more than 3 sessions"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Log20vReader, ALogJustWithinItsLimitsIsRead) {
+    const Log20vReading reading = readLog20v(
+        kIdentification + kOneValue + lines(4, "1") + "group 1.1 (V), group 1.2 (V)\r\n" + lines(2, "1, 2"),
+        kSmallLimits);
+    ASSERT_FALSE(reading.error) << reading.error->message;
+    EXPECT_EQ(reading.sessions[0].series.size(), 2u);
+    EXPECT_EQ(reading.sessions[0].fileLines.size(), 6u);
+}
 
 }  // namespace

@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CutLineWithItsLineEnd", kGood + kLine2.substr(0, 40) + "\r\n", 3, 5, "injector period"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LogReader, LinesBeyondTheLimitAreRefusedAtTheFirst) {
+    const std::string threeLines = kGood + kLine2 + "\r\n" + kLine1 + "\r\n";
+    EXPECT_EQ(readLog(threeLines, 3).records.size(), 3u);
+    const LogReading reading = readLog(threeLines + kLine2 + "\r\n", 3);
+    ASSERT_TRUE(reading.error);
+    EXPECT_TRUE(reading.records.empty());
+    EXPECT_EQ(reading.error->line, 5u);
+    EXPECT_NE(reading.error->message.find("more than 3 lines"), std::string::npos) << reading.error->message;
+}
+
 TEST(LogReader, ValuesComeBackAsTheLogPrintsThem) {
     const LogReading reading = readLog(kHeader + "\n" + kLine2 + "\n");
     ASSERT_EQ(reading.records.size(), 1u);

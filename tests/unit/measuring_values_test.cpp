@@ -1,9 +1,12 @@
-// The measuring-value formulas of a 20V group block: one triple per formula, its value and unit.
+// The measuring-value formulas of a 20V group block: one triple per formula, its value and unit, and each
+// value's text to the step of its formula.
 #include "ecu20v/measuring_values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "app/live_data_20v.h"
 
 namespace {
 
@@ -73,11 +76,62 @@ TEST(MeasuringValues, TypesWithoutANumberFormulaAreUnknown) {
     }
 }
 
-TEST(MeasuringValues, ResolutionIsTheStepOfOneUnitOfB) {
-    EXPECT_NEAR(measuringResolution(*findMeasuringFormula(0x01), 200), 40, 1e-9);
-    EXPECT_NEAR(measuringResolution(*findMeasuringFormula(0x06), 0x5F), 0.095, 1e-9);
-    EXPECT_NEAR(measuringResolution(*findMeasuringFormula(0x04), 100), 1, 1e-9);
-    EXPECT_NEAR(measuringResolution(*findMeasuringFormula(0x1A), 40), 1, 1e-9);
+struct StepCase {
+    MeasuringTriple triple;
+    double step;
+    const char* shown;  // on screen with its unit, and in the log before it
+};
+
+// The step is the change one unit of the byte carrying the reading makes, and the decimals follow it.
+TEST(MeasuringValues, EachValueIsShownToTheStepOfItsFormula) {
+    const StepCase cases[] = {
+        {{0x19, 0x40, 0x01}, 1.0 / 180, "1.778 g/s"},  // a is the low byte: b's step would be 1.42
+        {{0x19, 0x00, 0x00}, 1.0 / 180, "0.000 g/s"},
+        {{0x0B, 1, 115}, 0.0001, "0.9987 lambda"},
+        {{0x0B, 50, 127}, 0.005, "0.995 lambda"},
+        {{0x0B, 0, 200}, 0, "1 lambda"},  // every b the same
+        {{0x06, 0x5F, 0x80}, 0.095, "12.16 V"},
+        {{0x01, 200, 45}, 40, "1800 /min"},
+        {{0x05, 10, 190}, 1, "90 deg C"},
+        {{0x0F, 5, 47}, 0.05, "2.35 ms"},
+        {{0x1F, 1, 77}, 1.0 / 2560, "0.0301"},
+        {{0x21, 200, 50}, 0.5, "25.0 %"},
+        {{0x21, 0, 50}, 0, "0 %"},
+        {{0x2F, 2, 138}, 2, "20 ms"},
+    };
+    for (const StepCase& c : cases) {
+        const MeasuringFormula& formula = *findMeasuringFormula(c.triple.type);
+        const std::string label =
+            "type " + std::to_string(c.triple.type) + ", a " + std::to_string(c.triple.a);
+        EXPECT_NEAR(measuringResolution(formula, c.triple.a), c.step, 1e-12) << label;
+        EXPECT_EQ(measuringText(c.triple, true), c.shown) << label;
+    }
+    EXPECT_EQ(measuringText({0x0B, 1, 115}, false), "0.9987");
+    EXPECT_EQ(measuringText({0x99, 1, 2}, true), "raw 99 01 02");
+}
+
+// Every type at every scale: neighbouring readings never show as the same text, and no value needs more
+// decimals than the viewer reads back.
+TEST(MeasuringValues, NeighbouringReadingsAlwaysShowApart) {
+    for (int type = 0; type <= 0xFF; ++type) {
+        const MeasuringFormula* formula = findMeasuringFormula(std::uint8_t(type));
+        if (formula == nullptr) continue;
+        for (int scale = 0; scale <= 0xFF; ++scale) {
+            const auto s = std::uint8_t(scale);
+            EXPECT_LE(measuringDecimals(*formula, s), kMostMeasuringDecimals) << type << " " << scale;
+            if (measuringResolution(*formula, s) == 0) continue;
+            for (const int reading : {0, 127, 254}) {
+                const auto r = std::uint8_t(reading), next = std::uint8_t(reading + 1);
+                const bool byA = formula->reading == ReadingByte::A;
+                const MeasuringTriple low =
+                    byA ? MeasuringTriple{formula->type, r, s} : MeasuringTriple{formula->type, s, r};
+                const MeasuringTriple high =
+                    byA ? MeasuringTriple{formula->type, next, s} : MeasuringTriple{formula->type, s, next};
+                EXPECT_NE(measuringText(low, false), measuringText(high, false))
+                    << "type " << type << ", the other byte " << scale << ", reading " << reading;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The log viewer against logs of known shape: the drawn charts probed pixel by pixel (a rising coolant
 // line rises, a lamp's strip is marked on the lines its bit is set and nowhere else), points thinned to
-// the pixels, charts and strip aligned through zoom, pan and the cursor, and the program on the command
-// line: an image from a good log, and a bad log named with its line and column and no image written.
+// the pixels, charts and strip aligned through zoom, pan and the cursor, each session of a 20V log shown
+// apart, values as large as a float holds charted, and the program on the command line: an image from a
+// good log (of a chosen session), and a bad log named with its line and column and no image written.
 #include "viewer/log_view_qt.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -85,8 +88,9 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return file.fileName();
 }
 
-// A 20V log as the session writes it, in `dir`: revs rising 40 /min a line from 800, coolant, a value of a
-// type without a formula, and from line 30 on group 2 too, its injection time 3 ms.
+// A 20V session as the program logs it, appended to the 20V log in `dir`: revs rising 40 /min a line from
+// 800, coolant, a value of a type without a formula, and from line 30 on group 2 too, its injection time
+// 3 ms.
 QString write20vLog(const QTemporaryDir& dir) {
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
@@ -260,6 +264,62 @@ class LogViewQtTest : public QObject {
         QVERIFY(!view.lampStrip().isHidden());
     }
 
+    void eachSessionOfA20vLogIsChosenAndShownApart() {
+        QTemporaryDir dir;
+        write20vLog(dir);
+        const QString path = write20vLog(dir);  // a second session, appended
+        ViewerWindow window;
+        QVERIFY(window.openLog(path));
+        QCOMPARE(window.statusBar()->currentMessage(), QString("%1 lines in 2 sessions").arg(2 * kLines));
+        LogView& view = window.view();
+        QComboBox& chooser = *view.sessionChooser();
+        view.render(QSize(1000, 900));
+        QVERIFY(!chooser.isHidden());
+        QCOMPARE(chooser.count(), 2);
+        QCOMPARE(chooser.itemText(1), QString("session 2 of 2, line 64: 60 lines, 00:30 - 4A0907311 MOTR"));
+        QCOMPARE(view.shownSession(), std::size_t(0));
+        QCOMPARE(view.lineCount(), std::size_t(kLines));
+        view.setCursorLine(0.0);
+        QVERIFY2(view.readout().contains("line 3 of the file"), qPrintable(view.readout()));
+
+        // Chosen by key, as a user picks it.
+        chooser.setFocus();
+        QTest::keyClick(&chooser, Qt::Key_Down);
+        QCOMPARE(view.shownSession(), std::size_t(1));
+        QCOMPARE(view.lineCount(), std::size_t(kLines));
+        QCOMPARE(view.chartCount(), std::size_t(3));
+        view.setCursorLine(0.0);
+        for (const char* text : {"line 66 of the file", "group 1.1 800 /min"})
+            QVERIFY2(view.readout().contains(text), qPrintable(view.readout()));
+
+        // One session has nothing to choose.
+        QTemporaryDir single;
+        QVERIFY(window.openLog(write20vLog(single)));
+        QVERIFY(chooser.isHidden());
+    }
+
+    void valuesAsLargeAsAFloatHoldsAreCharted() {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "huge 20v.csv",
+                                       "identification, \"x\"\r\ngroup 1.1 (V), group 1.2 (V)\r\n"
+                                       "0, 3.4e38\r\n0, 3.4e38\r\n3.4e38, -3.4e38\r\n0, -3.4e38\r\n"
+                                       "-3.4e38, -3.4e38\r\n");
+        ViewerWindow window;
+        QVERIFY(window.openLog(path));
+        LogView& view = window.view();
+        QCOMPARE(view.chartCount(), std::size_t(2));
+        const QImage image = view.render(QSize(1000, 900));
+        // The peak at the top of its scale; the fall to the lowest float at the bottom of its own.
+        const double top = view.chart(0).chart()->plotArea().top();
+        const double bottom = view.chart(1).chart()->plotArea().bottom();
+        const int peak = lineTopAt(image, view, 0, view.chart(0).xOfLine(2));
+        const int low = lineTopAt(image, view, 1, view.chart(1).xOfLine(3));
+        QVERIFY2(peak >= 0 && std::abs(peak - top) <= 3.0,
+                 qPrintable(QString("%1, not %2").arg(peak).arg(top)));
+        QVERIFY2(low >= 0 && std::abs(low - bottom) <= 3.0,
+                 qPrintable(QString("%1, not %2").arg(low).arg(bottom)));
+    }
+
     void aBad20vLogIsNamedWithItsLineAndColumn() {
         QTemporaryDir dir;
         QFile good(write20vLog(dir));
@@ -300,6 +360,15 @@ class LogViewQtTest : public QObject {
         const QString refused = dir.filePath("bad.png");
         QCOMPARE(run({"--png", refused, bad}, errors), 1);
         QVERIFY2(errors.contains("bad.csv: line 51, column 24 (VAE %):"), qPrintable(errors));
+        QVERIFY(!QFile::exists(refused));
+
+        write20vLog(dir);
+        const QString log20v = write20vLog(dir);
+        const QString second = dir.filePath("second.png");
+        QCOMPARE(run({"--png", second, "--session-number", "2", log20v}, errors), 0);
+        QVERIFY(!QImage(second).isNull());
+        QCOMPARE(run({"--png", refused, "--session-number", "3", log20v}, errors), 1);
+        QVERIFY2(errors.contains("--session-number wants 1 to 2"), qPrintable(errors));
         QVERIFY(!QFile::exists(refused));
     }
 };
