@@ -32,3 +32,10 @@ std::vector<PixelSpan> lampMarks(std::span<const LineSpan> spans, double firstLi
     }
     return marks;
 }
+
+ScreenArea fittedWindow(const ScreenArea& workArea) {
+    constexpr int kWidth = 1200, kHeight = 1000;
+    const int width = std::clamp(workArea.width, 1, kWidth), height = std::clamp(workArea.height, 1, kHeight);
+    return {workArea.x + (workArea.width - width) / 2, workArea.y + (workArea.height - height) / 2, width,
+            height};
+}

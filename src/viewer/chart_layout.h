@@ -27,3 +27,13 @@ struct PixelSpan {
 // half-second ticks, each mark at least a pixel wide so that none goes unseen, and marks never overlap.
 std::vector<PixelSpan> lampMarks(std::span<const LineSpan> spans, double firstLine, double lastLine, int left,
                                  int right);
+
+// A window's place on the screen, its frame included.
+struct ScreenArea {
+    int x, y, width, height;
+    bool operator==(const ScreenArea&) const = default;
+};
+
+// The viewer's window on a screen whose free area (without task bars and panels) is `workArea`: 1200 by
+// 1000 pixels where they fit, else as much as there is, in the middle of it.
+ScreenArea fittedWindow(const ScreenArea& workArea);

@@ -21,6 +21,10 @@ std::string tooLargeMessage(std::string_view fileName, std::uint64_t bytes) {
            " MB is too large for a log of engine details";
 }
 
+std::string outOfMemoryMessage(std::string_view fileName) {
+    return std::string(fileName) + ": too large to chart in the memory there is";
+}
+
 std::optional<std::string> LogDocument::open(std::string_view fileName, std::string_view text) {
     try {
         if (looksLikeLog20v(text)) {
@@ -42,7 +46,7 @@ std::optional<std::string> LogDocument::open(std::string_view fileName, std::str
         chart16v();
         return std::nullopt;
     } catch (const std::bad_alloc&) {
-        return std::string(fileName) + ": too large to chart in the memory there is";
+        return outOfMemoryMessage(fileName);
     }
 }
 

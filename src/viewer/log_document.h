@@ -20,9 +20,11 @@ inline constexpr std::uint64_t kLargestLogBytes = std::uint64_t(512) * 1024 * 10
 inline constexpr const char* kViewerName = "ecu-log-view";
 inline constexpr const char* kBadLogCaption = "Not a log of engine details";
 
-// "FILE: cannot be opened: why" and "FILE: N MB is too large for a log of engine details".
+// "FILE: cannot be opened: why", "FILE: N MB is too large for a log of engine details".
 std::string cannotOpenMessage(std::string_view fileName, std::string_view why);
 std::string tooLargeMessage(std::string_view fileName, std::uint64_t bytes);
+// "FILE: too large to chart in the memory there is".
+std::string outOfMemoryMessage(std::string_view fileName);
 
 // One chart: its name, unit and scale, and the value on each line of the log (NaN where a line has none).
 struct ChartSeries {

@@ -1,0 +1,14 @@
+#include "viewer/viewer_file_names.h"
+
+#include <cctype>
+
+std::string pngNameFor(std::string_view logPath) {
+    std::string name(logPath);
+    const std::size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
+    if (dot != std::string::npos && name[dot] == '.') {
+        std::string extension = name.substr(dot + 1);
+        for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == "csv") name.resize(dot);
+    }
+    return name + ".png";
+}
