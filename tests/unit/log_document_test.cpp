@@ -1,0 +1,119 @@
+// The log a viewer shows: a 16V or a 20V log opened from its text, each 20V session shown apart, a bad file
+// refused with its message while the log shown before stays, and the texts around the charts.
+#include "viewer/log_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "log/log_line.h"
+
+namespace {
+
+std::string log16v(std::size_t lines, std::uint8_t fault1 = 0) {
+    char line[kLogLineCapacity];
+    formatLogHeader(line);
+    std::string text = line;
+    const Gauges gauges = makeDashboardGauges();
+    for (std::size_t at = 0; at < lines; ++at) {
+        LiveValues live;
+        live.revs = float(800 + 10 * at);
+        formatLogLine(line, live, {fault1, 0, 0}, gauges);
+        text += line;
+    }
+    return text;
+}
+
+const std::string kTwoSessions =
+    "identification, \"first ECU\"\n"
+    "group 1.1 (/min), group 1.2 (deg C)\n"
+    "800, 80\n"
+    "identification, \"second ECU\"\n"
+    "group 2.1 (%)\n"
+    "1\n"
+    "2\n";
+
+TEST(LogDocument, A16vLogGivesTenChartsOnTheirGaugesScalesAndTheLampSpans) {
+    LogDocument document;
+    ASSERT_FALSE(document.open("drive.csv", log16v(5, 0xFF)));
+    ASSERT_EQ(document.charts().size(), kLogQuantityCount);
+    EXPECT_EQ(document.charts()[0].name, "revs");
+    EXPECT_EQ(document.charts()[0].units, "rpm");
+    EXPECT_EQ(document.charts()[0].values[4], 840.0f);
+    EXPECT_EQ(document.lampSpans().size(), std::size_t(kLampCount));
+    EXPECT_FALSE(document.is20v());
+    EXPECT_EQ(document.range().lines(), 5u);
+    EXPECT_EQ(document.title(), "drive.csv - ecu-log-view");
+    EXPECT_EQ(document.status(), "5 lines");
+    EXPECT_NE(document.readout().find("revs 800.00 rpm"), std::string::npos);
+}
+
+TEST(LogDocument, EachSessionOfA20vLogIsShownApart) {
+    LogDocument document;
+    ASSERT_FALSE(document.open("engine details 20v.csv", kTwoSessions));
+    EXPECT_TRUE(document.is20v());
+    EXPECT_TRUE(document.lampSpans().empty());
+    ASSERT_EQ(document.sessionCount(), 2u);
+    EXPECT_EQ(document.charts().size(), 2u);
+    EXPECT_NE(document.readout().find("identification: first ECU"), std::string::npos);
+    EXPECT_EQ(document.status(), "1 lines in session 1 of 2 (Ctrl+Page Up/Down for the others)");
+
+    document.range().setCursor(1.0);
+    ASSERT_TRUE(document.showSession(1));
+    ASSERT_EQ(document.charts().size(), 1u);
+    EXPECT_EQ(document.charts()[0].name, "group 2.1");
+    EXPECT_EQ(document.charts()[0].minValue, 1);
+    EXPECT_EQ(document.charts()[0].maxValue, 2);
+    EXPECT_EQ(document.range().lines(), 2u);
+    EXPECT_EQ(document.range().cursorLine(), 0u);
+    EXPECT_NE(document.readout().find("(line 6 of the file)"), std::string::npos);
+    EXPECT_NE(document.readout().find("identification: second ECU"), std::string::npos);
+    EXPECT_FALSE(document.showSession(2));
+    EXPECT_EQ(document.session(), 1u);
+}
+
+TEST(LogDocument, ABadFileIsNamedByLineAndColumnAndTheLogShownStays) {
+    LogDocument document;
+    ASSERT_FALSE(document.open("drive.csv", log16v(3)));
+    const std::optional<std::string> error =
+        document.open("engine details 20v.csv", "identification, \"x\"\ngroup 1.1 (/min)\nhot\n");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "engine details 20v.csv: line 3, column 1 (group 1.1): 'hot' is not a number");
+    EXPECT_EQ(document.title(), "drive.csv - ecu-log-view");
+    EXPECT_EQ(document.charts().size(), kLogQuantityCount);
+    EXPECT_EQ(document.range().lines(), 3u);
+}
+
+TEST(LogDocument, SaysWhatToDoUntilALogIsOpen) {
+    const LogDocument document;
+    EXPECT_FALSE(document.isOpen());
+    EXPECT_EQ(document.title(), "ecu-log-view");
+    EXPECT_EQ(document.status(), "");
+    EXPECT_EQ(document.readout(),
+              "No log open: give one on the command line, open one from the File menu or drop one here.");
+}
+
+TEST(LogDocument, ACutLastLineIsSaidOnlyWhereItWas) {
+    LogDocument document;
+    ASSERT_FALSE(document.open("a.csv", log16v(2) + "1000.0, 3"));
+    EXPECT_EQ(document.status(), "2 lines; the last line, cut off, was left out");
+    const std::string cutInTheSecond =
+        "identification, \"first ECU\"\ngroup 2.1 (%)\n1\n"
+        "identification, \"second ECU\"\ngroup 1.1 (/min), group 1.2 (deg C)\n800, 80\n900";
+    ASSERT_FALSE(document.open("b.csv", cutInTheSecond));
+    EXPECT_EQ(document.status(), "1 lines in session 1 of 2 (Ctrl+Page Up/Down for the others)");
+    document.showSession(1);
+    EXPECT_EQ(
+        document.status(),
+        "1 lines in session 2 of 2 (Ctrl+Page Up/Down for the others); the last line, cut off, was left "
+        "out");
+}
+
+TEST(LogDocument, FileMessagesNameTheFile) {
+    EXPECT_EQ(cannotOpenMessage("drive.csv", "Access denied."),
+              "drive.csv: cannot be opened: Access denied.");
+    EXPECT_EQ(tooLargeMessage("drive.csv", std::uint64_t(600) * 1024 * 1024),
+              "drive.csv: 600 MB is too large for a log of engine details");
+}
+
+}  // namespace
