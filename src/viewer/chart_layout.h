@@ -2,10 +2,24 @@
 // lamp strip span the same pixel columns, and the rules that turn lines into those columns.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "viewer/log_chart.h"
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline constexpr Rgb kBackground{255, 255, 255};
+inline constexpr Rgb kTextColour{0, 0, 0};
+inline constexpr Rgb kFrameColour{200, 200, 200};
+inline constexpr Rgb kGridColour{232, 232, 232};
+inline constexpr Rgb kLineColour{0, 60, 200};
+inline constexpr Rgb kCursorColour{90, 90, 90};
+inline constexpr Rgb kLampLitColour{255, 0, 0};
 
 // The plot areas start this far from the left edge and end this far from the right one.
 inline constexpr int kPlotLeft = 170;

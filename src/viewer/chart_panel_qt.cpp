@@ -4,14 +4,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
-namespace {
-
-constexpr int kPixelsPerTimeLabel = 110;
-
-}  // namespace
-
 QColor ChartPanel::lineColour() {
-    return QColor(0, 60, 200);
+    return QColor(kLineColour.red, kLineColour.green, kLineColour.blue);
 }
 
 ChartPanel::ChartPanel(QWidget* parent)
@@ -50,7 +44,8 @@ ChartPanel::ChartPanel(QWidget* parent)
     });
 
     cursor_ = new QGraphicsLineItem(chart);
-    cursor_->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+    cursor_->setPen(
+        QPen(QColor(kCursorColour.red, kCursorColour.green, kCursorColour.blue), 1, Qt::DashLine));
     cursor_->setZValue(10);
     setValues({"", "", 0, 1}, {});
 }
@@ -74,8 +69,7 @@ void ChartPanel::showRange(double firstLine, double lastLine) {
     columns_ = columns;
     for (const QString& label : timeAxis_->categoriesLabels()) timeAxis_->remove(label);
     timeAxis_->setStartValue(firstSeconds);
-    const int maxTicks = std::clamp(columns / kPixelsPerTimeLabel + 1, 2, 12);
-    for (const TimeTick& tick : timeTicks(firstSeconds, lastSeconds, maxTicks, withHours_))
+    for (const TimeTick& tick : timeTicks(firstSeconds, lastSeconds, timeTickCount(columns), withHours_))
         timeAxis_->append(QString::fromStdString(tick.label), tick.seconds);
     timeAxis_->setRange(firstSeconds, lastSeconds);
     QList<QPointF> points;

@@ -10,16 +10,13 @@
 #include <QValueAxis>
 #include <vector>
 
+#include "viewer/chart_layout.h"
 #include "viewer/log_chart.h"
 
 class ChartPanel : public QChartView {
     Q_OBJECT
 
   public:
-    // The plot areas of all charts and of the lamp strip start this far from the left edge.
-    static constexpr int kPlotLeft = 170;
-    static constexpr int kPlotRightMargin = 24;
-
     explicit ChartPanel(QWidget* parent = nullptr);
 
     // The value on each line of the log (NaN where a line has none) and the chart's scale.

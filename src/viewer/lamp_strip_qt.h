@@ -6,14 +6,12 @@
 #include <span>
 #include <vector>
 
-#include "viewer/log_chart.h"
+#include "viewer/chart_layout.h"
 
 class LampStrip : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kRowHeight = 14;
-
     explicit LampStrip(QWidget* parent = nullptr);
 
     void setRecords(std::span<const LogRecord> records);

@@ -3,12 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// A ten-hour drive is about 15 MB; refuse what cannot be a log rather than read it all into memory.
-constexpr qint64 kLargestLogBytes = qint64(512) * 1024 * 1024;
-
-}  // namespace
+#include "viewer/log_document.h"
 
 LogFile readLogFile(const QString& path) {
     LogFile log;
@@ -16,13 +11,12 @@ LogFile readLogFile(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        log.error = QString("%1: cannot be opened: %2").arg(name, file.errorString());
+        log.error =
+            QString::fromStdString(cannotOpenMessage(name.toStdString(), file.errorString().toStdString()));
         return log;
     }
-    if (file.size() > kLargestLogBytes) {
-        log.error = QString("%1: %2 MB is too large for a log of engine details")
-                        .arg(name)
-                        .arg(file.size() / (1024 * 1024));
+    if (std::uint64_t(file.size()) > kLargestLogBytes) {
+        log.error = QString::fromStdString(tooLargeMessage(name.toStdString(), std::uint64_t(file.size())));
         return log;
     }
     const QByteArray text = file.readAll();

@@ -7,20 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/chart_layout.h"
 #include "viewer/log_document.h"
-
-struct Rgb {
-    std::uint8_t red, green, blue;
-    bool operator==(const Rgb&) const = default;
-};
-
-inline constexpr Rgb kBackground{255, 255, 255};
-inline constexpr Rgb kTextColour{0, 0, 0};
-inline constexpr Rgb kFrameColour{200, 200, 200};
-inline constexpr Rgb kGridColour{232, 232, 232};
-inline constexpr Rgb kLineColour{0, 60, 200};
-inline constexpr Rgb kCursorColour{90, 90, 90};
-inline constexpr Rgb kLampLitColour{255, 0, 0};
 
 struct PixelPoint {
     int x, y;

@@ -3,15 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-constexpr double kNarrowestView = 8.0;  // lines
-constexpr double kZoomStep = 1.25;
-
-}  // namespace
+#include <map>
 
 LogView::LogView(QWidget* parent)
     : QWidget(parent), readout_(new QLabel), layout_(new QVBoxLayout(this)), strip_(new LampStrip) {
@@ -40,8 +32,10 @@ void LogView::makeCharts(std::size_t count) {
         layout_->insertWidget(int(charts_.size()), chart, 1);
         connect(chart, &ChartPanel::clickedAt, this, &LogView::setCursorLine);
         connect(chart, &ChartPanel::draggedBy, this, &LogView::panBy);
-        connect(chart, &ChartPanel::wheeledAt, this,
-                [this](double line, int steps) { zoomAbout(line, std::pow(kZoomStep, -steps)); });
+        connect(chart, &ChartPanel::wheeledAt, this, [this](double line, int steps) {
+            range_.zoomByWheel(line, steps);
+            showView();
+        });
     }
     for (std::size_t at = 0; at < charts_.size(); ++at) charts_[at]->setTimeLabels(at + 1 == charts_.size());
 }
@@ -69,80 +63,65 @@ void LogView::setLog20v(Log20vReading log) {
 }
 
 void LogView::showLines(std::size_t lines) {
-    lines_ = lines;
-    cursorLine_ = 0;
-    showAll();
-    setCursorLine(0);
+    range_.reset(lines);
+    showView();
+}
+
+void LogView::showView() {
+    for (ChartPanel* chart : charts_) chart->showRange(range_.firstLine(), range_.lastLine());
+    strip_->showRange(range_.firstLine(), range_.lastLine());
+    setCursorLine(double(range_.cursorLine()));
 }
 
 void LogView::showRange(double firstLine, double lastLine) {
-    const double end = std::max(double(lines_) - 1.0, 1.0);
-    const double width = std::clamp(lastLine - firstLine, std::min(kNarrowestView, end), end);
-    firstLine_ = std::clamp(firstLine, 0.0, end - width);
-    lastLine_ = firstLine_ + width;
-    for (ChartPanel* chart : charts_) chart->showRange(firstLine_, lastLine_);
-    strip_->showRange(firstLine_, lastLine_);
+    range_.show(firstLine, lastLine);
+    showView();
 }
 
 void LogView::showAll() {
-    showRange(0.0, double(lines_) - 1.0);
+    range_.showAll();
+    showView();
 }
 
 void LogView::zoomAbout(double line, double factor) {
-    showRange(line - (line - firstLine_) * factor, line + (lastLine_ - line) * factor);
+    range_.zoomAbout(line, factor);
+    showView();
 }
 
 void LogView::panBy(double lines) {
-    showRange(firstLine_ + lines, lastLine_ + lines);
+    range_.panBy(lines);
+    showView();
 }
 
 void LogView::setCursorLine(double line) {
-    if (lines_ == 0) {
+    if (range_.lines() == 0) {
         readout_->setText(log20v_ ? "A 20V log with no values yet: identification " +
                                         QString::fromStdString(log20v_->identification)
                                   : "No log open: give one on the command line, open one from the File "
                                     "menu or drop one here.");
         return;
     }
-    cursorLine_ = std::size_t(std::clamp(std::round(line), 0.0, double(lines_ - 1)));
-    for (ChartPanel* chart : charts_) chart->setCursorLine(double(cursorLine_));
-    strip_->setCursorLine(double(cursorLine_));
-    readout_->setText(QString::fromStdString(log20v_ ? cursorReadout20v(*log20v_, cursorLine_)
-                                                     : cursorReadout(records_, cursorLine_)));
+    range_.setCursor(line);
+    const std::size_t cursor = range_.cursorLine();
+    for (ChartPanel* chart : charts_) chart->setCursorLine(double(cursor));
+    strip_->setCursorLine(double(cursor));
+    readout_->setText(QString::fromStdString(log20v_ ? cursorReadout20v(*log20v_, cursor)
+                                                     : cursorReadout(records_, cursor)));
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
-    const double view = lastLine_ - firstLine_;
-    const double step = event->modifiers() & Qt::ShiftModifier ? 10.0 : 1.0;
-    switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right: {
-            const double line = double(cursorLine_) + (event->key() == Qt::Key_Left ? -step : step);
-            setCursorLine(line);
-            // The view follows a cursor that leaves it.
-            if (line < firstLine_) panBy(line - firstLine_);
-            if (line > lastLine_) panBy(line - lastLine_);
-            break;
-        }
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
-            zoomAbout(double(cursorLine_), 1.0 / kZoomStep);
-            break;
-        case Qt::Key_Minus:
-            zoomAbout(double(cursorLine_), kZoomStep);
-            break;
-        case Qt::Key_PageUp:
-            panBy(-view / 2);
-            break;
-        case Qt::Key_PageDown:
-            panBy(view / 2);
-            break;
-        case Qt::Key_Home:
-            showAll();
-            break;
-        default:
-            QWidget::keyPressEvent(event);
+    static const std::map<int, ViewKey> kKeys{
+        {Qt::Key_Left, ViewKey::Left},         {Qt::Key_Right, ViewKey::Right},
+        {Qt::Key_Plus, ViewKey::ZoomIn},       {Qt::Key_Equal, ViewKey::ZoomIn},
+        {Qt::Key_Minus, ViewKey::ZoomOut},     {Qt::Key_PageUp, ViewKey::PageUp},
+        {Qt::Key_PageDown, ViewKey::PageDown}, {Qt::Key_Home, ViewKey::Home}};
+    const auto key = kKeys.find(event->key());
+    if (key == kKeys.end()) {
+        QWidget::keyPressEvent(event);
+        return;
     }
+    range_.press(key->second, event->modifiers() & Qt::ShiftModifier);
+    showView();
 }
 
 QImage LogView::render(QSize size) {
@@ -150,6 +129,6 @@ QImage LogView::render(QSize size) {
     if (!isVisible()) show();
     // Lay out and size every chart before drawing, so the series are thinned for the final widths.
     QApplication::processEvents();
-    showRange(firstLine_, lastLine_);
+    showView();
     return grab().toImage();
 }

@@ -1,9 +1,6 @@
 // The charts of one log: a readout of every value at the cursor, and the values stacked against one time
 // axis: a 16V log's ten quantities and its fault-lamp strip, or a 20V log's values each with its unit. Zoom
-// and pan move every chart together.
-//   mouse: click sets the cursor, a drag pans, the wheel zooms about the pointer
-//   keys:  Left/Right move the cursor a line (with Shift ten), +/- zoom about the cursor, Page Up/Down pan
-//          by half a view, Home shows the whole log
+// and pan move every chart together, by the mouse and the keys of ViewRange.
 #pragma once
 
 #include <QImage>
@@ -17,6 +14,7 @@
 #include "log/log_reader_20v.h"
 #include "viewer/chart_panel_qt.h"
 #include "viewer/lamp_strip_qt.h"
+#include "viewer/view_range.h"
 
 class LogView : public QWidget {
     Q_OBJECT
@@ -26,7 +24,7 @@ class LogView : public QWidget {
 
     void setRecords(std::vector<LogRecord> records);
     void setLog20v(Log20vReading log);
-    std::size_t lineCount() const { return lines_; }
+    std::size_t lineCount() const { return range_.lines(); }
     std::size_t chartCount() const { return charts_.size(); }
 
     // Shows lines first to last, kept within the log and at least a few lines wide.
@@ -36,9 +34,9 @@ class LogView : public QWidget {
     void panBy(double lines);
     void setCursorLine(double line);
 
-    double firstLine() const { return firstLine_; }
-    double lastLine() const { return lastLine_; }
-    std::size_t cursorLine() const { return cursorLine_; }
+    double firstLine() const { return range_.firstLine(); }
+    double lastLine() const { return range_.lastLine(); }
+    std::size_t cursorLine() const { return range_.cursorLine(); }
     QString readout() const { return readout_->text(); }
     const ChartPanel& chart(std::size_t index) const { return *charts_[index]; }
     const LampStrip& lampStrip() const { return *strip_; }
@@ -53,15 +51,14 @@ class LogView : public QWidget {
     // Makes `count` charts, the last with the time labels, keeping those there are.
     void makeCharts(std::size_t count);
     void showLines(std::size_t lines);
+    // Shows the range and the cursor as they now stand on every chart and the readout.
+    void showView();
 
     std::vector<LogRecord> records_;
     std::optional<Log20vReading> log20v_;  // set while a 20V log is shown
-    std::size_t lines_ = 0;
     QLabel* readout_;
     QVBoxLayout* layout_;
     std::vector<ChartPanel*> charts_;
     LampStrip* strip_;
-    double firstLine_ = 0.0;
-    double lastLine_ = 1.0;
-    std::size_t cursorLine_ = 0;
+    ViewRange range_;
 };

@@ -11,24 +11,10 @@
 
 #include "res/version.h"
 #include "viewer/log_file_qt.h"
+#include "viewer/viewer_options.h"
 #include "viewer/viewer_window_qt.h"
 
 namespace {
-
-constexpr int kSmallestSide = 200;
-constexpr int kLargestSide = 10000;
-
-constexpr const char* kUsage =
-    "usage: ecu-log-view [LOG]\n"
-    "       ecu-log-view --png FILE [--width PIXELS] [--height PIXELS] LOG\n"
-    "Charts of a log of engine details against time, with a cursor that reads out every value at one\n"
-    "moment: the ten quantities and the fault lamps of engine details.csv, or each value with its unit of\n"
-    "engine details 20v.csv.\n"
-    "  --png FILE       draw the charts into FILE, with no window, and end\n"
-    "  --width PIXELS   width of the --png image (default 1200)\n"
-    "  --height PIXELS  height of the --png image (default 1000)\n"
-    "  --help           this text\n"
-    "  --version        the program's version\n";
 
 bool asks(int argc, char** argv, const char* option) {
     const std::size_t length = std::strlen(option);
@@ -46,7 +32,7 @@ int fail(const QString& message) {
 
 int side(const QCommandLineParser& parser, const QString& option, bool& ok) {
     const int value = parser.value(option).toInt(&ok);
-    ok = ok && value >= kSmallestSide && value <= kLargestSide;
+    ok = ok && value >= kSmallestImageSide && value <= kLargestImageSide;
     return value;
 }
 
@@ -55,8 +41,9 @@ int writePng(const QCommandLineParser& parser) {
     bool widthOk = false, heightOk = false;
     const QSize size(side(parser, "width", widthOk), side(parser, "height", heightOk));
     if (!widthOk || !heightOk)
-        return fail(
-            QString("--width and --height want %1 to %2 pixels").arg(kSmallestSide).arg(kLargestSide));
+        return fail(QString("--width and --height want %1 to %2 pixels")
+                        .arg(kSmallestImageSide)
+                        .arg(kLargestImageSide));
     LogFile log = readLogFile(parser.positionalArguments().front());
     if (!log.error.isEmpty()) return fail(log.error);
 
@@ -89,7 +76,7 @@ int writePng(const QCommandLineParser& parser) {
 int main(int argc, char** argv) {
     // Answered before Qt starts, so that they need no display.
     if (asks(argc, argv, "--help")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kViewerUsage, stdout);
         return 0;
     }
     if (asks(argc, argv, "--version")) {

@@ -7,13 +7,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 
+#include "viewer/chart_layout.h"
+#include "viewer/log_document.h"
 #include "viewer/log_file_qt.h"
 
 namespace {
-
-const char* const kTitle = "ecu-log-view";
 
 QString localFileOf(const QMimeData* data) {
     if (!data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
@@ -23,20 +24,22 @@ QString localFileOf(const QMimeData* data) {
 }  // namespace
 
 ViewerWindow::ViewerWindow() : view_(new LogView) {
-    setWindowTitle(kTitle);
+    setWindowTitle(kViewerName);
     setCentralWidget(view_);
     setAcceptDrops(true);
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&Open...", QKeySequence::Open, this, &ViewerWindow::chooseLog);
     file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
-    resize(1200, 1000);
+    const QRect free = screen()->availableGeometry();
+    const ScreenArea area = fittedWindow({free.x(), free.y(), free.width(), free.height()});
+    setGeometry(area.x, area.y, area.width, area.height);
     view_->setFocus();
 }
 
 bool ViewerWindow::openLog(const QString& path) {
     LogFile log = readLogFile(path);
     if (!log.error.isEmpty()) {
-        QMessageBox::warning(this, "Not a log of engine details", log.error);
+        QMessageBox::warning(this, kBadLogCaption, log.error);
         return false;
     }
     if (log.log20v) {
@@ -45,7 +48,7 @@ bool ViewerWindow::openLog(const QString& path) {
         view_->setRecords(std::move(log.records));
     }
     const std::size_t lines = view_->lineCount();
-    setWindowTitle(QString("%1 - %2").arg(QFileInfo(path).fileName(), kTitle));
+    setWindowTitle(QString("%1 - %2").arg(QFileInfo(path).fileName(), kViewerName));
     statusBar()->showMessage(QString("%1 lines%2")
                                  .arg(lines)
                                  .arg(log.lastLineCut ? "; the last line, cut off, was left out" : ""));
