@@ -19,6 +19,7 @@ inline constexpr std::uint64_t kLargestLogBytes = std::uint64_t(512) * 1024 * 10
 
 inline constexpr const char* kViewerName = "ecu-log-view";
 inline constexpr const char* kBadLogCaption = "Not a log of engine details";
+inline constexpr const char* kImageNotSavedCaption = "The image was not saved";
 
 // "FILE: cannot be opened: why", "FILE: N MB is too large for a log of engine details".
 std::string cannotOpenMessage(std::string_view fileName, std::string_view why);

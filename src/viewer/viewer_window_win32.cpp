@@ -229,7 +229,7 @@ void ViewerWindow::savePng() {
     GetClientRect(window_, &client);
     const auto shapes = drawLogView(document_, client.right, client.bottom, lineHeight_);
     if (const auto error = writePng(shapes, font_, client.right, client.bottom, path))
-        MessageBoxA(window_, error->c_str(), "Not saved", MB_OK | MB_ICONWARNING);
+        MessageBoxA(window_, error->c_str(), kImageNotSavedCaption, MB_OK | MB_ICONWARNING);
 }
 
 void ViewerWindow::showSession(std::size_t index) {

@@ -8,7 +8,8 @@ offscreen against the installed ecu-sim and writes a correct log, and the deskto
 mode" starts it in workshop mode; then it is purged, with whatever it pulled
 in, and nothing of it is left. The Windows zip: its files, each .exe's machine and version resource, and the
 unpacked 64-bit .exe under Wine (the end-to-end harness's prefix) for a tick of live data with logging on,
-and its workshop start file, which opens the program in workshop mode.
+the unpacked 64-bit log viewer charting that log into a PNG, and its workshop start file, which opens the
+program in workshop mode.
 
 Installing needs root, or sudo without a password. The machine is left as it was found: a machine that has
 the package installed already is not touched. Prints PASS/FAIL lines and ends with "N passed, M failed"."""
