@@ -94,7 +94,7 @@ ViewLayout layoutView(int width, int height, int lineHeight, std::size_t charts,
     if (lampStrip)
         layout.lampStrip = {kPlotLeft, stripTop, plotRight, stripTop + kLampCount * kLampRowHeight};
     layout.timeLabelsTop = stripTop - lineHeight - kMargin;
-    const int top = layout.readout.bottom + kMargin;
+    const int top = chartsTop(lineHeight);
     const int chartHeight =
         charts == 0 ? 0
                     : std::max(smallestChartHeight(lineHeight), (layout.timeLabelsTop - top) / int(charts));
@@ -105,6 +105,10 @@ ViewLayout layoutView(int width, int height, int lineHeight, std::size_t charts,
     }
     if (!layout.plots.empty()) layout.timeLabelsTop = layout.plots.back().bottom + kPlotPadding;
     return layout;
+}
+
+int chartsTop(int lineHeight) {
+    return kMargin + kReadoutLines * lineHeight + kMargin;
 }
 
 double lineAtX(const ViewRange& range, int width, int x) {

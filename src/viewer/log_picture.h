@@ -51,6 +51,9 @@ struct ViewLayout {
 };
 ViewLayout layoutView(int width, int height, int lineHeight, std::size_t charts, bool lampStrip);
 
+// The first row under the readout, where the charts begin: a click there or lower sets the cursor.
+int chartsTop(int lineHeight);
+
 // The line at pixel column x of the plots, and back.
 double lineAtX(const ViewRange& range, int width, int x);
 int xOfLine(const ViewRange& range, int width, double line);

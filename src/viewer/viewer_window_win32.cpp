@@ -108,6 +108,7 @@ LRESULT ViewerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_LBUTTONDOWN:
+            if (GET_Y_LPARAM(lParam) < chartsTop(lineHeight_)) return 0;
             SetCapture(window_);
             dragX_ = GET_X_LPARAM(lParam);
             document_.range().setCursor(lineAt(dragX_));

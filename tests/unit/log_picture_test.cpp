@@ -56,6 +56,8 @@ TEST(LogPicture, ChartsStackBetweenTheReadoutAndTheLampStripOverTheSameColumns) 
     const ViewLayout layout = layoutView(kWidth, kHeight, kLineHeight, 10, true);
     ASSERT_EQ(layout.plots.size(), 10u);
     EXPECT_GE(layout.plots.front().top, layout.readout.bottom);
+    EXPECT_LE(chartsTop(kLineHeight), layout.plots.front().top);
+    EXPECT_GE(chartsTop(kLineHeight), layout.readout.bottom);
     for (std::size_t at = 0; at < layout.plots.size(); ++at) {
         EXPECT_EQ(layout.plots[at].left, kPlotLeft);
         EXPECT_EQ(layout.plots[at].right, kWidth - kPlotRightMargin + 1);
