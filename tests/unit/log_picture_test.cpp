@@ -18,14 +18,14 @@ constexpr int kWidth = 1200, kHeight = 1000, kLineHeight = 16;
 
 // A 16V log whose revs climb from 0 to 8000 (the revs gauge's scale) and back, the first lamp lit on
 // lines `litFrom` to `litTo`.
-std::string revsLog(std::size_t lines, std::size_t litFrom, std::size_t litTo, float revsOnLine3 = -1.0f) {
+std::string revsLog(std::size_t lines, std::size_t litFrom, std::size_t litTo, float revsOnLine3 = NAN) {
     char line[kLogLineCapacity];
     formatLogHeader(line);
     std::string text = line;
     const Gauges gauges = makeDashboardGauges();
     for (std::size_t at = 0; at < lines; ++at) {
         LiveValues live;
-        live.revs = at == 3 && revsOnLine3 >= 0.0f ? revsOnLine3 : at == lines / 2 ? 8000.0f : 0.0f;
+        live.revs = at == 3 && !std::isnan(revsOnLine3) ? revsOnLine3 : at == lines / 2 ? 8000.0f : 0.0f;
         const FaultBytes faults{std::uint8_t(at >= litFrom && at <= litTo ? 0xFF : 0), 0, 0};
         formatLogLine(line, live, faults, gauges);
         text += line;
@@ -107,12 +107,16 @@ TEST(LogPicture, EachCurveRunsOnItsChartsScaleAcrossThePlot) {
 }
 
 TEST(LogPicture, AValueFarOffItsScaleStaysJustOutsideThePlotWhereItIsClipped) {
-    const LogDocument document = opened(revsLog(10, 200, 200, 3e38f));
-    const Shape revs =
-        shapesOf(drawLogView(document, kWidth, kHeight, kLineHeight), Shape::Kind::Line, kLineColour)[0];
-    const auto highest = std::min_element(revs.points.begin(), revs.points.end(),
-                                          [](PixelPoint a, PixelPoint b) { return a.y < b.y; });
-    EXPECT_EQ(highest->y, revs.box.top - 1);
+    for (const float revs : {3e38f, -3e38f}) {
+        const LogDocument document = opened(revsLog(10, 200, 200, revs));
+        const Shape curve =
+            shapesOf(drawLogView(document, kWidth, kHeight, kLineHeight), Shape::Kind::Line, kLineColour)[0];
+        const auto [highest, lowest] = std::minmax_element(
+            curve.points.begin(), curve.points.end(), [](PixelPoint a, PixelPoint b) { return a.y < b.y; });
+        SCOPED_TRACE(revs);
+        // The box's bottom is the first row below the plot.
+        EXPECT_EQ(revs > 0 ? highest->y : lowest->y, revs > 0 ? curve.box.top - 1 : curve.box.bottom);
+    }
 }
 
 TEST(LogPicture, LitLampsAreMarkedInTheirRowOnTheChartsTimeAxis) {
