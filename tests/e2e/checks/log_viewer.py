@@ -1,16 +1,17 @@
 """The Windows log viewer (ecu-log-view.exe) under Wine, on a desktop: a 16V and a 20V log opened from the
 command line and from the open dialog typed into by keys, each checked by the pixels of its charts (one curve
-per chart, the revs' peak where the log has it, the lamps' marks); the 20V log's second session reached by its
-keys; the cursor moved by keys; bad files refused with their line and column in a box; the view saved as PNG
+per chart, the revs' peak where the log has it, the lamps' marks) in a window that fits the screen; the 20V
+log's second session reached by its keys; the cursor moved by keys and by a click, the view zoomed by the wheel; bad files refused with their line and column in a box; the view saved as PNG
 through the save dialog, opened again and compared with the screen."""
 
+import math
 import re
 from collections import namedtuple
 
 from lib import paths
-from lib.display import window_manager
+from lib.display import SCREEN, window_manager
 from lib.driver import Driver
-from lib.keys import type_into
+from lib.keys import click_at, drag, type_into
 from lib.program import Program
 from lib.screen import ClientView, Screenshot, read_image
 from lib.wait import poll
@@ -108,8 +109,9 @@ class Viewer:
 
 
 def x_of_line(line, lines, width):
-    """The plots' column of a line while the whole log is shown, as the shared layout maps it."""
-    return PLOT_LEFT + round(line / (lines - 1) * (width - PLOT_LEFT - PLOT_RIGHT_MARGIN))
+    """The plots' column of a line while the whole log is shown, as the shared layout maps it (halves
+    rounded up)."""
+    return PLOT_LEFT + math.floor(line / (lines - 1) * (width - PLOT_LEFT - PLOT_RIGHT_MARGIN) + 0.5)
 
 
 def rows_with(view, width, height, colour):
@@ -184,6 +186,10 @@ def opened_log(results, session, kind, how):
             results.require(f"{name}: the path typed", viewer.into_dialog("Open a log", path))
         title = f"{log.file} - {VIEWER_CLASS}"
         results.equal(f"{name}: title", driver.wait_title(title, SECONDS), title)
+        x, y, width, height = driver.client_area()
+        screen = tuple(map(int, SCREEN.split("x")[:2]))
+        results.check(f"{name}: the window within the screen", x >= 0 and y >= 0 and x + width <= screen[0] and
+                      y + height <= screen[1], (x, y, width, height))
         check_charts(results, name, viewer, log, log.charts)
         if kind == "20V":
             results.require(f"{name}: Ctrl+Page Down typed", viewer.keys("ctrl+Next"))
@@ -195,10 +201,42 @@ def opened_log(results, session, kind, how):
             view, width, height = settled_view(viewer, f"{kind}-{how}-cursor".replace(" ", "-"),
                                                lambda v, w, h: cursor_at(v, cursor, h))
             results.check(f"{name}: the cursor on line 20 at x {cursor}", cursor_at(view, cursor, height))
+        if kind == "16V" and how == "command line":
+            by_mouse(results, name, viewer)
         driver.close()
         check_exit(results, viewer.program, name)
     finally:
         viewer.stop()
+
+
+def by_mouse(results, name, viewer):
+    """A click on a chart puts the cursor on the line under it; a step of the wheel zooms in about the
+    pointer's line, a fifth off each side; a drag pans the log with the pointer."""
+    x, y, width, height = viewer.driver.client_area()
+    cursor = x_of_line(90, LINES_16V, width)
+    results.require(f"{name}: a click at x {cursor}", click_at(viewer.session.display, x + cursor, y + height // 2))
+    view, _, _ = settled_view(viewer, "16V-click", lambda v, w, h: cursor_at(v, cursor, h))
+    results.check(f"{name}: the cursor on line 90 at x {cursor}", cursor_at(view, cursor, height))
+
+    results.require(f"{name}: the wheel turned up at line 30",
+                    click_at(viewer.session.display, x + x_of_line(30, LINES_16V, width), y + height // 2, 4))
+    # Lines 6 to 102 shown: the peak at line 60 moves right of where it was.
+    expected = PLOT_LEFT + math.floor((PEAK_LINE - 6) / 96 * (width - PLOT_LEFT - PLOT_RIGHT_MARGIN) + 0.5)
+
+    def peak(view, width, height):
+        top = bands(rows_with(view, width, height, LINE))[0][0]
+        return columns_with(view, top, top + 1, width, LINE)
+
+    view, _, _ = settled_view(viewer, "16V-wheel", lambda v, w, h: abs(min(peak(v, w, h) or [0]) - expected) <= 2)
+    results.check(f"{name}: zoomed in about line 30, the peak at x {expected}",
+                  abs(min(peak(view, width, height) or [0]) - expected) <= 2, peak(view, width, height))
+
+    results.require(f"{name}: a drag 100 pixels to the left",
+                    drag(viewer.session.display, x + 700, y + height // 2, x + 600, y + height // 2))
+    view, _, _ = settled_view(viewer, "16V-drag",
+                              lambda v, w, h: abs(min(peak(v, w, h) or [0]) - (expected - 100)) <= 2)
+    results.check(f"{name}: the peak dragged along to x {expected - 100}",
+                  abs(min(peak(view, width, height) or [0]) - (expected - 100)) <= 2, peak(view, width, height))
 
 
 def bad_log(results, session, bad):

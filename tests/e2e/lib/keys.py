@@ -23,3 +23,20 @@ def type_into(display, title_pattern, *keys, text=None):
     typed = subprocess.run(["xdotool", "windowfocus", "--sync", window, *typing], env={"DISPLAY": display},
                            capture_output=True, timeout=KEY_TIMEOUT + (len(text or "") // 20))
     return typed.returncode == 0
+
+
+def click_at(display, x, y, button=1):
+    """The pointer moved to (x, y) on the screen and the button clicked there (4 and 5 turn the wheel up and
+    down a step); False when it could not be done."""
+    clicked = subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)],
+                             env={"DISPLAY": display}, capture_output=True, timeout=KEY_TIMEOUT)
+    return clicked.returncode == 0
+
+
+def drag(display, x, y, to_x, to_y):
+    """The left button pressed at (x, y) on the screen, the pointer moved to (to_x, to_y) and the button let
+    go there; False when it could not be done."""
+    dragged = subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1", "mousemove",
+                              "--sync", str(to_x), str(to_y), "mouseup", "1"],
+                             env={"DISPLAY": display}, capture_output=True, timeout=KEY_TIMEOUT)
+    return dragged.returncode == 0
