@@ -1,5 +1,5 @@
 """The Windows log viewer (ecu-log-view.exe) under Wine, on a desktop: a 16V and a 20V log opened from the
-command line and from the open dialog typed into by keys, each checked by the pixels of its charts (one curve
+command line, from the open dialog typed into by keys and dropped on the window, each checked by the pixels of its charts (one curve
 per chart, the revs' peak where the log has it, the lamps' marks) in a window that fits the screen; the 20V
 log's second session reached by its keys; the cursor moved by keys and by a click, the view zoomed by the wheel; bad files refused with their line and column in a box; the view saved as PNG
 through the save dialog, opened again and compared with the screen."""
@@ -11,7 +11,8 @@ from collections import namedtuple
 from lib import paths
 from lib.display import SCREEN, window_manager
 from lib.driver import Driver
-from lib.keys import click_at, drag, type_into
+from lib.drop import drop_file
+from lib.keys import click_at, drag, type_into, window_id
 from lib.program import Program
 from lib.screen import ClientView, Screenshot, read_image
 from lib.wait import poll
@@ -60,9 +61,11 @@ Log = namedtuple("Log", "file text charts lamps")
 LOGS = {"16V": Log("engine details.csv", log_16v(), 10, True),
         "20V": Log("engine details 20v.csv", log_20v(), 3, False)}
 
-# How each log reaches the viewer: "command line" ("Open with", or a file dropped on the .exe) or "dialog"
-# (File > Open by Ctrl+O, the path typed into the system's open dialog).
-OPEN_CASES = (("16V", "command line"), ("20V", "command line"), ("16V", "dialog"), ("20V", "dialog"))
+# How each log reaches the viewer: "command line" ("Open with", or a file dropped on the .exe), "dialog"
+# (File > Open by Ctrl+O, the path typed into the system's open dialog) or "drop" (dropped on the window from
+# a file manager).
+OPEN_CASES = (("16V", "command line"), ("20V", "command line"), ("16V", "dialog"), ("20V", "dialog"),
+              ("16V", "drop"), ("20V", "drop"))
 
 BadLog = namedtuple("BadLog", "name file text message")
 BAD_LOGS = (
@@ -184,6 +187,12 @@ def opened_log(results, session, kind, how):
             results.require(f"{name}: Ctrl+O typed", viewer.keys("ctrl+o"))
             results.require(f"{name}: the open dialog", driver.wait_box("Open a log") is not None)
             results.require(f"{name}: the path typed", viewer.into_dialog("Open a log", path))
+        if how == "drop":
+            x, y, width, height = driver.client_area()
+            window = window_id(session.display, f"^{VIEWER_CLASS}$")
+            results.require(f"{name}: the window found on the X server", window is not None)
+            results.require(f"{name}: dropped on the window and taken",
+                            drop_file(session.display, int(window), x + width // 2, y + height // 2, path))
         title = f"{log.file} - {VIEWER_CLASS}"
         results.equal(f"{name}: title", driver.wait_title(title, SECONDS), title)
         x, y, width, height = driver.client_area()
