@@ -16,9 +16,15 @@ std::string cannotOpenMessage(std::string_view fileName, std::string_view why) {
     return std::string(fileName) + ": cannot be opened: " + std::string(why);
 }
 
-std::string tooLargeMessage(std::string_view fileName, std::uint64_t bytes) {
+std::optional<std::string> sizeRefusal(std::string_view fileName, std::uint64_t bytes) {
+    if (bytes <= kLargestLogBytes) return std::nullopt;
     return std::string(fileName) + ": " + std::to_string(bytes / (1024 * 1024)) +
            " MB is too large for a log of engine details";
+}
+
+std::string tooSmallMessage(std::size_t charts, bool lampStrip, int width, int height) {
+    return (lampStrip ? std::string("ten charts and the lamp strip") : std::to_string(charts) + " charts") +
+           " want at least " + std::to_string(width) + " by " + std::to_string(height) + " pixels";
 }
 
 std::string outOfMemoryMessage(std::string_view fileName) {

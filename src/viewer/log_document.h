@@ -21,11 +21,14 @@ inline constexpr const char* kViewerName = "ecu-log-view";
 inline constexpr const char* kBadLogCaption = "Not a log of engine details";
 inline constexpr const char* kImageNotSavedCaption = "The image was not saved";
 
-// "FILE: cannot be opened: why", "FILE: N MB is too large for a log of engine details".
+// "FILE: cannot be opened: why".
 std::string cannotOpenMessage(std::string_view fileName, std::string_view why);
-std::string tooLargeMessage(std::string_view fileName, std::uint64_t bytes);
+// "FILE: N MB is too large for a log of engine details" for a file over kLargestLogBytes; nothing else.
+std::optional<std::string> sizeRefusal(std::string_view fileName, std::uint64_t bytes);
 // "FILE: too large to chart in the memory there is".
 std::string outOfMemoryMessage(std::string_view fileName);
+// "ten charts and the lamp strip want at least W by H pixels", or "N charts ...".
+std::string tooSmallMessage(std::size_t charts, bool lampStrip, int width, int height);
 
 // One chart: its name, unit and scale, and the value on each line of the log (NaN where a line has none).
 struct ChartSeries {

@@ -15,8 +15,8 @@ LogFile readLogFile(const QString& path) {
             QString::fromStdString(cannotOpenMessage(name.toStdString(), file.errorString().toStdString()));
         return log;
     }
-    if (std::uint64_t(file.size()) > kLargestLogBytes) {
-        log.error = QString::fromStdString(tooLargeMessage(name.toStdString(), std::uint64_t(file.size())));
+    if (const auto refusal = sizeRefusal(name.toStdString(), std::uint64_t(file.size()))) {
+        log.error = QString::fromStdString(*refusal);
         return log;
     }
     const QByteArray text = file.readAll();

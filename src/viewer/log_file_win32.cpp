@@ -5,6 +5,7 @@
 #include <new>
 
 #include "viewer/log_document.h"
+#include "viewer/viewer_file_names.h"
 
 std::string systemErrorText(DWORD code) {
     char* text = nullptr;
@@ -17,11 +18,6 @@ std::string systemErrorText(DWORD code) {
     return message;
 }
 
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/:");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::optional<std::string> readLogFile(const std::string& path, std::string& text) {
     const std::string name = fileNameOf(path);
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -31,8 +27,7 @@ std::optional<std::string> readLogFile(const std::string& path, std::string& tex
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) {
         error = cannotOpenMessage(name, systemErrorText(GetLastError()));
-    } else if (std::uint64_t(size.QuadPart) > kLargestLogBytes) {
-        error = tooLargeMessage(name, std::uint64_t(size.QuadPart));
+    } else if ((error = sizeRefusal(name, std::uint64_t(size.QuadPart)))) {
     } else {
         try {
             // The log may still grow while it is read (the dashboard writes it line by line): what the

@@ -9,8 +9,5 @@
 // Reads the file at `path` into `text`; gives the message for the user instead when it cannot.
 std::optional<std::string> readLogFile(const std::string& path, std::string& text);
 
-// The file name at the end of a path, as the messages and the title name it.
-std::string fileNameOf(const std::string& path);
-
 // The system's text for an error code, without its line end.
 std::string systemErrorText(DWORD code);

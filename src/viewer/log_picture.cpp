@@ -58,7 +58,8 @@ void drawChart(std::vector<Shape>& shapes, const ChartSeries& chart, const Pixel
     for (const ChartPoint& point :
          thinnedPoints(chart.values, range.firstLine(), range.lastLine(), plotWidth(width))) {
         const double y = bottom - (double(point.value) - chart.minValue) / span * height;
-        series.points.push_back({xOfLine(range, width, point.line), pixelWithin(y, plot.top, plot.bottom - 1)});
+        series.points.push_back(
+            {xOfLine(range, width, point.line), pixelWithin(y, plot.top, plot.bottom - 1)});
     }
     if (!series.points.empty()) shapes.push_back(std::move(series));
 }

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "res/version.h"
+#include "viewer/log_document.h"
 #include "viewer/log_file_qt.h"
 #include "viewer/viewer_options.h"
 #include "viewer/viewer_window_qt.h"
@@ -48,20 +49,17 @@ int writePng(const QCommandLineParser& parser) {
     if (!log.error.isEmpty()) return fail(log.error);
 
     LogView view;
-    const QString charts = log.log20v ? QString("%1 charts").arg(log.log20v->series.size())
-                                      : QString("ten charts and the lamp strip");
+    const std::size_t charts = log.log20v ? log.log20v->series.size() : kLogQuantityCount;
+    const bool lampStrip = !log.log20v;
     if (log.log20v) {
         view.setLog20v(std::move(*log.log20v));
     } else {
         view.setRecords(std::move(log.records));
     }
     const QSize smallest = view.minimumSizeHint();
-    if (size.width() < smallest.width() || size.height() < smallest.height()) {
-        return fail(QString("%1 want at least %2 by %3 pixels")
-                        .arg(charts)
-                        .arg(smallest.width())
-                        .arg(smallest.height()));
-    }
+    if (size.width() < smallest.width() || size.height() < smallest.height())
+        return fail(
+            QString::fromStdString(tooSmallMessage(charts, lampStrip, smallest.width(), smallest.height())));
     const QImage image = view.render(size);
     // The image appears whole or not at all.
     QSaveFile file(parser.value("png"));

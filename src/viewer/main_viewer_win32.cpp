@@ -11,6 +11,7 @@
 #include "viewer/log_file_win32.h"
 #include "viewer/png_file_win32.h"
 #include "viewer/shapes_gdi_win32.h"
+#include "viewer/viewer_file_names.h"
 #include "viewer/viewer_ids.h"
 #include "viewer/viewer_options.h"
 #include "viewer/viewer_window_win32.h"
@@ -46,13 +47,11 @@ int writePngOf(const ViewerOptions& options) {
     const bool lampStrip = !document.lampSpans().empty();
     const PixelSize smallest = smallestView(lineHeight, document.charts().size(), lampStrip);
     if (options.width < smallest.width || options.height < smallest.height) {
-        const std::string charts = lampStrip ? "ten charts and the lamp strip"
-                                             : std::to_string(document.charts().size()) + " charts";
-        return fail(charts + " want at least " + std::to_string(smallest.width) + " by " +
-                    std::to_string(smallest.height) + " pixels");
+        error = tooSmallMessage(document.charts().size(), lampStrip, smallest.width, smallest.height);
+    } else {
+        error = writePng(drawLogView(document, options.width, options.height, lineHeight), font,
+                         options.width, options.height, options.png);
     }
-    error = writePng(drawLogView(document, options.width, options.height, lineHeight), font, options.width,
-                     options.height, options.png);
     DeleteObject(font);
     return error ? fail(*error) : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "viewer/log_file_win32.h"
 #include "viewer/shapes_gdi_win32.h"
+#include "viewer/viewer_file_names.h"
 
 namespace {
 
@@ -18,18 +19,28 @@ std::wstring widePath(const std::string& path) {
     return wide;
 }
 
-// Encodes the bitmap as PNG into `path`.
-bool encode(HBITMAP bitmap, const std::wstring& path) {
+// Encodes the bitmap as PNG into `path`; the system's error code when it cannot.
+DWORD encode(HBITMAP bitmap, const std::wstring& path) {
     using namespace Gdiplus;
+    // Made first by the system, so that a folder that is not there or a file that may not be written is
+    // named by its own words.
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(file);
     GdiplusStartupInput input;
     ULONG_PTR token = 0;
-    if (GdiplusStartup(&token, &input, nullptr) != Ok) return false;
+    if (GdiplusStartup(&token, &input, nullptr) != Ok) return ERROR_DLL_INIT_FAILED;
     GpBitmap* image = nullptr;
-    bool written = DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) == Ok &&
-                   DllExports::GdipSaveImageToFile(image, path.c_str(), &kPngEncoder, nullptr) == Ok;
+    Status status = DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image);
+    if (status == Ok) status = DllExports::GdipSaveImageToFile(image, path.c_str(), &kPngEncoder, nullptr);
+    // GDI+ keeps the system's own code for a file it could not write.
+    const DWORD error = status == Ok           ? ERROR_SUCCESS
+                        : status == Win32Error ? GetLastError()
+                                               : ERROR_WRITE_FAULT;
     if (image) DllExports::GdipDisposeImage(image);
     GdiplusShutdown(token);
-    return written;
+    return error;
 }
 
 }  // namespace
@@ -51,12 +62,12 @@ std::optional<std::string> writePng(const std::vector<Shape>& shapes, HFONT font
 
     // Written beside the file first and put in its place whole.
     const std::wstring target = widePath(path), partial = target + L".partial";
-    const bool written =
-        encode(bitmap, partial) &&
-        MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
-    const DWORD why = GetLastError();
+    DWORD error = encode(bitmap, partial);
+    if (error == ERROR_SUCCESS &&
+        !MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+        error = GetLastError();
     DeleteObject(bitmap);
-    if (written) return std::nullopt;
+    if (error == ERROR_SUCCESS) return std::nullopt;
     DeleteFileW(partial.c_str());
-    return fileNameOf(path) + ": cannot be written: " + systemErrorText(why);
+    return fileNameOf(path) + ": cannot be written: " + systemErrorText(error);
 }

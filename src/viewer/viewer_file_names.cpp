@@ -2,6 +2,11 @@
 
 #include <cctype>
 
+std::string fileNameOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 std::string pngNameFor(std::string_view logPath) {
     std::string name(logPath);
     const std::size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;

@@ -9,6 +9,7 @@
 #include "viewer/log_picture.h"
 #include "viewer/png_file_win32.h"
 #include "viewer/shapes_gdi_win32.h"
+#include "viewer/viewer_file_names.h"
 #include "viewer/viewer_ids.h"
 
 namespace {

@@ -112,8 +112,14 @@ TEST(LogDocument, ACutLastLineIsSaidOnlyWhereItWas) {
 TEST(LogDocument, FileMessagesNameTheFile) {
     EXPECT_EQ(cannotOpenMessage("drive.csv", "Access denied."),
               "drive.csv: cannot be opened: Access denied.");
-    EXPECT_EQ(tooLargeMessage("drive.csv", std::uint64_t(600) * 1024 * 1024),
+    EXPECT_EQ(sizeRefusal("drive.csv", std::uint64_t(600) * 1024 * 1024),
               "drive.csv: 600 MB is too large for a log of engine details");
+    EXPECT_EQ(sizeRefusal("drive.csv", kLargestLogBytes), std::nullopt);
+    EXPECT_EQ(sizeRefusal("drive.csv", kLargestLogBytes + 1),
+              "drive.csv: 512 MB is too large for a log of engine details");
+    EXPECT_EQ(tooSmallMessage(10, true, 394, 628),
+              "ten charts and the lamp strip want at least 394 by 628 pixels");
+    EXPECT_EQ(tooSmallMessage(3, false, 394, 300), "3 charts want at least 394 by 300 pixels");
 }
 
 }  // namespace

@@ -79,6 +79,13 @@ TEST(ViewerOptions, HelpAndVersionAnswerWhateverElseIsGiven) {
     EXPECT_TRUE(parseViewerOptions(version).version);
 }
 
+TEST(ViewerFileNames, TheFileNameIsWhatFollowsTheLastFolder) {
+    EXPECT_EQ(fileNameOf("C:\\logs\\engine details.csv"), "engine details.csv");
+    EXPECT_EQ(fileNameOf("Z:/tmp/drive.csv"), "drive.csv");
+    EXPECT_EQ(fileNameOf("C:drive.csv"), "drive.csv");
+    EXPECT_EQ(fileNameOf("drive.csv"), "drive.csv");
+}
+
 TEST(ViewerFileNames, TheImageIsOfferedBesideTheLogUnderItsName) {
     EXPECT_EQ(pngNameFor("C:\\logs\\engine details.csv"), "C:\\logs\\engine details.png");
     EXPECT_EQ(pngNameFor("DRIVE.CSV"), "DRIVE.png");

@@ -6,6 +6,7 @@ through the save dialog, opened again and compared with the screen."""
 
 import math
 import re
+import subprocess
 from collections import namedtuple
 
 from lib import paths
@@ -295,6 +296,42 @@ def saved_png(results, session):
         viewer.stop()
 
 
+# ecu-log-view.exe --png with no window: (name, extra options, the image's folder, what it says on stderr,
+# empty when it writes the image).
+PngCase = namedtuple("PngCase", "name options folder says")
+PNG_CASES = (
+    PngCase("a 16V log at 800 by 700", ("--width", "800", "--height", "700"), "images", ""),
+    PngCase("too small for ten charts", ("--width", "300", "--height", "300"), "images",
+            "ecu-log-view: ten charts and the lamp strip want at least 394 by "),
+    PngCase("into a folder that is not there", (), "no such folder", "ecu-log-view: chart.png: cannot be written: "
+            "Path not found."),
+    PngCase("a width out of bounds", ("--width", "10001"), "images",
+            "ecu-log-view: --width and --height want 200 to 10000 pixels"),
+)
+
+
+def png_without_window(results, session):
+    log = session.out_dir / "logs-to-view" / LOGS["16V"].file
+    log.parent.mkdir(parents=True, exist_ok=True)
+    log.write_bytes(LOGS["16V"].text.encode())
+    (session.out_dir / "images").mkdir(exist_ok=True)
+    for case in PNG_CASES:
+        image = session.out_dir / case.folder / "chart.png"
+        image.unlink(missing_ok=True)
+        drawn = subprocess.run(["wine", str(paths.LOG_VIEW_EXE), "--png", paths.windows_path(image), *case.options,
+                                paths.windows_path(log)], env=session.prefix.env, stdin=subprocess.DEVNULL,
+                               capture_output=True, timeout=SECONDS * 3)
+        said = drawn.stderr.decode(errors="replace").strip()
+        if not case.says:
+            results.equal(f"--png, {case.name}: exit code", drawn.returncode, 0)
+            width, height = read_image(image)[:2] if image.exists() else (None, None)
+            results.equal(f"--png, {case.name}: the image's size", (width, height), (800, 700))
+        else:
+            results.equal(f"--png, {case.name}: exit code", drawn.returncode, 1)
+            results.check(f"--png, {case.name}: says so", said.startswith(case.says), said)
+            results.check(f"--png, {case.name}: no image", not image.exists())
+
+
 def on_desktop(group):
     """A group run with a window manager on the display, as on a user's desktop (keys reach the focused
     window, dialogs open in front)."""
@@ -309,4 +346,5 @@ GROUPS = (
       for kind, how in OPEN_CASES),
     *((f"log viewer: {bad.name}", on_desktop(lambda r, s, b=bad: bad_log(r, s, b))) for bad in BAD_LOGS),
     ("log viewer: Save as PNG", on_desktop(saved_png)),
+    ("log viewer: --png", png_without_window),
 )
