@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     std::printf("first view: read, charted and painted %.0f ms after the start\n", firstViewMs);
 
     std::size_t points = 0, columns = 0;
-    for (const Shape& shape : drawLogView(window.document(), client.right, client.bottom, window.lineHeight())) {
+    for (const Shape& shape :
+         drawLogView(window.document(), client.right, client.bottom, window.lineHeight())) {
         if (shape.kind == Shape::Kind::Line && shape.colour == kLineColour) {
             points += shape.points.size();
             columns += std::size_t(shape.box.right - shape.box.left);
