@@ -21,10 +21,13 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-    set(ECU_WIN32_EXE "" CACHE FILEPATH "A 32-bit ecu-monitor.exe to put in the zip beside the 64-bit one")
-    install(TARGETS ecu-monitor RUNTIME DESTINATION .)
-    if(ECU_WIN32_EXE)
-        install(PROGRAMS ${ECU_WIN32_EXE} DESTINATION . RENAME ecu-monitor-32bit.exe)
+    set(ECU_WIN32_BUILD "" CACHE PATH
+        "A 32-bit build whose ecu-monitor.exe and ecu-log-view.exe go in the zip beside the 64-bit ones")
+    install(TARGETS ecu-monitor ecu-log-view RUNTIME DESTINATION .)
+    if(ECU_WIN32_BUILD)
+        foreach(program ecu-monitor ecu-log-view)
+            install(PROGRAMS ${ECU_WIN32_BUILD}/${program}.exe DESTINATION . RENAME ${program}-32bit.exe)
+        endforeach()
     endif()
     # Named for the editor that opens them on Windows.
     install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)

@@ -76,8 +76,8 @@ build_deb() {
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 }
-# The same program for 32-bit Windows machines; built, not run by the end-to-end suite.
+# The same programs for 32-bit Windows machines; built, not run by the end-to-end suite.
 build_win32() {
-    configure_and_build build/win32 ecu-monitor -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-i686.cmake" \
+    configure_and_build build/win32 "ecu-monitor ecu-log-view" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-i686.cmake" \
         -DCMAKE_BUILD_TYPE=Release
 }

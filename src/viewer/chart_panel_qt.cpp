@@ -4,14 +4,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
-namespace {
-
-constexpr int kPixelsPerTimeLabel = 110;
-
-}  // namespace
-
 QColor ChartPanel::lineColour() {
-    return QColor(0, 60, 200);
+    return QColor(kLineColour.red, kLineColour.green, kLineColour.blue);
 }
 
 ChartPanel::ChartPanel(QWidget* parent)
@@ -50,15 +44,16 @@ ChartPanel::ChartPanel(QWidget* parent)
     });
 
     cursor_ = new QGraphicsLineItem(chart);
-    cursor_->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+    cursor_->setPen(
+        QPen(QColor(kCursorColour.red, kCursorColour.green, kCursorColour.blue), 1, Qt::DashLine));
     cursor_->setZValue(10);
-    setValues({"", "", 0, 1}, {});
+    setChart({});
 }
 
-void ChartPanel::setValues(const ChartScale& scale, std::vector<float> values) {
-    values_ = std::move(values);
-    valueAxis_->setRange(scale.minValue, scale.maxValue);
-    name_->setText(QString("%1\n%2").arg(scale.name, scale.units));
+void ChartPanel::setChart(const ChartSeries& chart) {
+    values_ = chart.values;
+    valueAxis_->setRange(chart.minValue, chart.maxValue);
+    name_->setText(QString::fromStdString(chart.name + "\n" + chart.units));
     withHours_ = double(values_.size()) * kSecondsPerLine >= 3600.0;
 }
 
@@ -74,8 +69,7 @@ void ChartPanel::showRange(double firstLine, double lastLine) {
     columns_ = columns;
     for (const QString& label : timeAxis_->categoriesLabels()) timeAxis_->remove(label);
     timeAxis_->setStartValue(firstSeconds);
-    const int maxTicks = std::clamp(columns / kPixelsPerTimeLabel + 1, 2, 12);
-    for (const TimeTick& tick : timeTicks(firstSeconds, lastSeconds, maxTicks, withHours_))
+    for (const TimeTick& tick : timeTicks(firstSeconds, lastSeconds, timeTickCount(columns), withHours_))
         timeAxis_->append(QString::fromStdString(tick.label), tick.seconds);
     timeAxis_->setRange(firstSeconds, lastSeconds);
     QList<QPointF> points;

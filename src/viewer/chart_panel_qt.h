@@ -10,20 +10,18 @@
 #include <QValueAxis>
 #include <vector>
 
+#include "viewer/chart_layout.h"
 #include "viewer/log_chart.h"
+#include "viewer/log_document.h"
 
 class ChartPanel : public QChartView {
     Q_OBJECT
 
   public:
-    // The plot areas of all charts and of the lamp strip start this far from the left edge.
-    static constexpr int kPlotLeft = 170;
-    static constexpr int kPlotRightMargin = 24;
-
     explicit ChartPanel(QWidget* parent = nullptr);
 
     // The value on each line of the log (NaN where a line has none) and the chart's scale.
-    void setValues(const ChartScale& scale, std::vector<float> values);
+    void setChart(const ChartSeries& chart);
     // Whether the time axis is labelled (on the lowest chart only); it is not at first.
     void setTimeLabels(bool shown);
     // Shows the lines from first to last; the series holds at most two points per pixel column.

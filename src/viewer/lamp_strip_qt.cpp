@@ -2,10 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
+#include <algorithm>
 
 #include "display/dashboard.h"
-#include "viewer/chart_panel_qt.h"
 
 namespace {
 
@@ -14,16 +13,17 @@ constexpr int kTop = 2;
 }  // namespace
 
 QColor LampStrip::litColour() {
-    return QColor(255, 0, 0);
+    return QColor(kLampLitColour.red, kLampLitColour.green, kLampLitColour.blue);
 }
 
 LampStrip::LampStrip(QWidget* parent) : QWidget(parent), spans_(kLampCount) {
-    setFixedHeight(kTop * 2 + kRowHeight * kLampCount);
+    setFixedHeight(kTop * 2 + kLampRowHeight * kLampCount);
 }
 
-void LampStrip::setRecords(std::span<const LogRecord> records) {
-    lineCount_ = records.size();
-    for (int lamp = 0; lamp < kLampCount; ++lamp) spans_[lamp] = litSpans(records, lamp);
+void LampStrip::setSpans(std::size_t lines, const std::vector<std::vector<LineSpan>>& spans) {
+    lineCount_ = lines;
+    spans_ = spans;
+    spans_.resize(kLampCount);
     update();
 }
 
@@ -40,15 +40,15 @@ void LampStrip::setCursorLine(double line) {
 
 // As wide as the charts' plot areas, whose last line lies on their right edge.
 int LampStrip::plotWidth() const {
-    return std::max(1, width() - ChartPanel::kPlotLeft - ChartPanel::kPlotRightMargin);
+    return std::max(1, width() - kPlotLeft - kPlotRightMargin);
 }
 
 QRect LampStrip::rowRect(int lamp) const {
-    return QRect(ChartPanel::kPlotLeft, kTop + lamp * kRowHeight, plotWidth() + 1, kRowHeight);
+    return QRect(kPlotLeft, kTop + lamp * kLampRowHeight, plotWidth() + 1, kLampRowHeight);
 }
 
 double LampStrip::xOfLine(double line) const {
-    return ChartPanel::kPlotLeft + (line - firstLine_) / (lastLine_ - firstLine_) * plotWidth();
+    return kPlotLeft + (line - firstLine_) / (lastLine_ - firstLine_) * plotWidth();
 }
 
 void LampStrip::paintEvent(QPaintEvent*) {
@@ -60,29 +60,19 @@ void LampStrip::paintEvent(QPaintEvent*) {
     const FaultBytes clear{};
     for (int lamp = 0; lamp < kLampCount; ++lamp) {
         const QRect row = rowRect(lamp);
-        painter.setPen(QColor(200, 200, 200));
+        painter.setPen(QColor(kFrameColour.red, kFrameColour.green, kFrameColour.blue));
         painter.drawRect(row.adjusted(0, 0, -1, -1));
         painter.setPen(Qt::black);
-        painter.drawText(QRect(4, row.top(), ChartPanel::kPlotLeft - 8, row.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, lampView(lamp, clear).text);
-        // A span covers its lines' half-second ticks; each is at least a pixel wide, so none goes unseen.
-        int lastRight = -1;
-        for (const LineSpan& span : spans_[lamp]) {
-            const double left = std::max(xOfLine(double(span.first) - 0.5), double(row.left()));
-            const double right = std::min(xOfLine(double(span.last) + 0.5), double(row.right() + 1));
-            if (right < row.left() || left > row.right()) continue;
-            const int from = int(std::floor(left));
-            const int to = std::max(int(std::ceil(right)), from + 1);
-            if (to <= lastRight) continue;
-            painter.fillRect(
-                QRect(QPoint(std::max(from, lastRight), row.top() + 2), QPoint(to - 1, row.bottom() - 2)),
-                litColour());
-            lastRight = to;
-        }
+        painter.drawText(QRect(4, row.top(), kPlotLeft - 8, row.height()), Qt::AlignRight | Qt::AlignVCenter,
+                         lampView(lamp, clear).text);
+        for (const PixelSpan& mark : lampMarks(spans_[lamp], firstLine_, lastLine_, row.left(), row.right()))
+            painter.fillRect(QRect(QPoint(mark.from, row.top() + 2), QPoint(mark.to - 1, row.bottom() - 2)),
+                             litColour());
     }
     const double cursor = xOfLine(cursorLine_);
     if (lineCount_ > 0 && cursor >= rowRect(0).left() && cursor <= rowRect(0).right()) {
-        painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+        painter.setPen(
+            QPen(QColor(kCursorColour.red, kCursorColour.green, kCursorColour.blue), 1, Qt::DashLine));
         painter.drawLine(QPointF(cursor, kTop), QPointF(cursor, height() - kTop));
     }
 }

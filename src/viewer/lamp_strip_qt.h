@@ -3,20 +3,18 @@
 #pragma once
 
 #include <QWidget>
-#include <span>
 #include <vector>
 
-#include "viewer/log_chart.h"
+#include "viewer/chart_layout.h"
 
 class LampStrip : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kRowHeight = 14;
-
     explicit LampStrip(QWidget* parent = nullptr);
 
-    void setRecords(std::span<const LogRecord> records);
+    // The lit spans of each lamp (none: the strip is blank) over a log of `lines` lines.
+    void setSpans(std::size_t lines, const std::vector<std::vector<LineSpan>>& spans);
     void showRange(double firstLine, double lastLine);
     void setCursorLine(double line);
     // The band of lamp 0 to 11, in this widget.

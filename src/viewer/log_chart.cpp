@@ -202,6 +202,12 @@ ChartScale seriesScale(const Log20vSeries& series) {
     return scale;
 }
 
+std::string scaleLabel(double value) {
+    char text[kLongestFloatText];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, end.ptr);
+}
+
 std::string linesText(std::size_t lines) {
     return std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }

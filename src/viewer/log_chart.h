@@ -79,6 +79,10 @@ std::string cursorReadout(std::span<const LogRecord> records, std::size_t line);
 // large that a float has no room for one, a millionth of the value, so that it always has a height.
 ChartScale seriesScale(const Log20vSeries& series);
 
+// A scale's end as its label shows it: a whole number as it is, one of more than six digits with six
+// and an exponent ("3.40282e+38"), a decimal point whatever the locale.
+std::string scaleLabel(double value);
+
 // The lines of a log read, as the status bar gives them: "75 lines", or for a 20V log of several sessions
 // "150 lines in 3 sessions".
 std::string linesText(std::size_t lines);

@@ -3,15 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
+#include <map>
+#include <new>
 
-namespace {
-
-constexpr double kNarrowestView = 8.0;  // lines
-constexpr double kZoomStep = 1.25;
-
-}  // namespace
+#include "viewer/log_file_qt.h"
 
 LogView::LogView(QWidget* parent)
     : QWidget(parent),
@@ -32,7 +27,7 @@ LogView::LogView(QWidget* parent)
     layout_->addWidget(strip_);
     connect(strip_, &LampStrip::clickedAt, this, &LogView::setCursorLine);
     setFocusPolicy(Qt::StrongFocus);
-    setRecords({});
+    showDocument({});
 }
 
 void LogView::makeCharts(std::size_t count) {
@@ -47,133 +42,107 @@ void LogView::makeCharts(std::size_t count) {
         layout_->insertWidget(int(charts_.size()) + 1, chart, 1);
         connect(chart, &ChartPanel::clickedAt, this, &LogView::setCursorLine);
         connect(chart, &ChartPanel::draggedBy, this, &LogView::panBy);
-        connect(chart, &ChartPanel::wheeledAt, this,
-                [this](double line, int steps) { zoomAbout(line, std::pow(kZoomStep, -steps)); });
+        connect(chart, &ChartPanel::wheeledAt, this, [this](double line, int steps) {
+            document_.range().zoomByWheel(line, steps);
+            showView();
+        });
     }
     for (std::size_t at = 0; at < charts_.size(); ++at) charts_[at]->setTimeLabels(at + 1 == charts_.size());
 }
 
-void LogView::setLog(LogFile log) {
-    if (log.log20v) {
-        setLog20v(std::move(*log.log20v));
-    } else {
-        setRecords(std::move(log.records));
+std::optional<std::string> LogView::open(std::string_view fileName, std::string_view text) {
+    if (auto error = document_.open(fileName, text)) return error;
+    return showDocument(fileName);
+}
+
+std::optional<std::string> LogView::openFile(const QString& path) {
+    if (auto error = openLogFile(document_, path)) return error;
+    return showDocument(document_.fileName());
+}
+
+bool LogView::showSession(std::size_t index) {
+    if (!document_.showSession(index)) return false;
+    return !showDocument(document_.fileName());
+}
+
+std::optional<std::string> LogView::showDocument(std::string_view fileName) {
+    std::optional<std::string> error;
+    try {
+        makeCharts(document_.charts().size());
+        for (std::size_t at = 0; at < charts_.size(); ++at) charts_[at]->setChart(document_.charts()[at]);
+        strip_->setSpans(document_.range().lines(), document_.lampSpans());
+    } catch (const std::bad_alloc&) {
+        error = outOfMemoryMessage(fileName);
+        document_ = LogDocument();
+        makeCharts(0);
+        strip_->setSpans(0, {});
     }
-}
-
-void LogView::setRecords(std::vector<LogRecord> records) {
-    records_ = std::move(records);
-    log20v_.reset();
+    strip_->setVisible(!document_.lampSpans().empty());
     sessions_->clear();
-    sessions_->hide();
-    makeCharts(kLogQuantityCount);
-    for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity)
-        charts_[quantity]->setValues(chartScale(quantity, records_), quantityValues(records_, quantity));
-    strip_->setRecords(records_);
-    strip_->show();
-    showLines(records_.size());
-}
-
-void LogView::setLog20v(Log20vReading log) {
-    records_.clear();
-    log20v_ = std::move(log);
-    sessions_->clear();
-    for (std::size_t at = 0; at < log20v_->sessions.size(); ++at)
-        sessions_->addItem(QString::fromStdString(sessionTitle(*log20v_, at)));
+    for (const std::string& title : document_.sessionTitles())
+        sessions_->addItem(QString::fromStdString(title));
+    sessions_->setCurrentIndex(int(document_.session()));
     // One session has nothing to choose.
-    sessions_->setVisible(log20v_->sessions.size() > 1);
-    strip_->setRecords({});
-    strip_->hide();
-    session_ = 0;
-    showSession(0);
+    sessions_->setVisible(document_.sessionCount() > 1);
+    showView();
+    emit documentShown();
+    return error;
 }
 
-void LogView::showSession(std::size_t index) {
-    if (!log20v_ || index >= log20v_->sessions.size()) return;
-    session_ = index;
-    sessions_->setCurrentIndex(int(index));
-    const Log20vSession& session = log20v_->sessions[index];
-    makeCharts(session.series.size());
-    for (std::size_t at = 0; at < charts_.size(); ++at)
-        charts_[at]->setValues(seriesScale(session.series[at]), session.series[at].values);
-    showLines(session.fileLines.size());
-}
-
-void LogView::showLines(std::size_t lines) {
-    lines_ = lines;
-    cursorLine_ = 0;
-    showAll();
-    setCursorLine(0);
+void LogView::showView() {
+    const ViewRange& range = document_.range();
+    for (ChartPanel* chart : charts_) {
+        chart->showRange(range.firstLine(), range.lastLine());
+        chart->setCursorLine(double(range.cursorLine()));
+    }
+    strip_->showRange(range.firstLine(), range.lastLine());
+    strip_->setCursorLine(double(range.cursorLine()));
+    readout_->setText(QString::fromStdString(document_.readout()));
 }
 
 void LogView::showRange(double firstLine, double lastLine) {
-    const double end = std::max(double(lines_) - 1.0, 1.0);
-    const double width = std::clamp(lastLine - firstLine, std::min(kNarrowestView, end), end);
-    firstLine_ = std::clamp(firstLine, 0.0, end - width);
-    lastLine_ = firstLine_ + width;
-    for (ChartPanel* chart : charts_) chart->showRange(firstLine_, lastLine_);
-    strip_->showRange(firstLine_, lastLine_);
+    document_.range().show(firstLine, lastLine);
+    showView();
 }
 
 void LogView::showAll() {
-    showRange(0.0, double(lines_) - 1.0);
+    document_.range().showAll();
+    showView();
 }
 
 void LogView::zoomAbout(double line, double factor) {
-    showRange(line - (line - firstLine_) * factor, line + (lastLine_ - line) * factor);
+    document_.range().zoomAbout(line, factor);
+    showView();
 }
 
 void LogView::panBy(double lines) {
-    showRange(firstLine_ + lines, lastLine_ + lines);
+    document_.range().panBy(lines);
+    showView();
 }
 
 void LogView::setCursorLine(double line) {
-    if (lines_ == 0) {
-        readout_->setText(log20v_ ? "A 20V session with no values yet: identification " +
-                                        QString::fromStdString(log20v_->sessions[session_].identification)
-                                  : "No log open: give one on the command line, open one from the File "
-                                    "menu or drop one here.");
-        return;
-    }
-    cursorLine_ = std::size_t(std::clamp(std::round(line), 0.0, double(lines_ - 1)));
-    for (ChartPanel* chart : charts_) chart->setCursorLine(double(cursorLine_));
-    strip_->setCursorLine(double(cursorLine_));
-    readout_->setText(QString::fromStdString(log20v_
-                                                 ? cursorReadout20v(log20v_->sessions[session_], cursorLine_)
-                                                 : cursorReadout(records_, cursorLine_)));
+    document_.range().setCursor(line);
+    showView();
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
-    const double view = lastLine_ - firstLine_;
-    const double step = event->modifiers() & Qt::ShiftModifier ? 10.0 : 1.0;
-    switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right: {
-            const double line = double(cursorLine_) + (event->key() == Qt::Key_Left ? -step : step);
-            setCursorLine(line);
-            // The view follows a cursor that leaves it.
-            if (line < firstLine_) panBy(line - firstLine_);
-            if (line > lastLine_) panBy(line - lastLine_);
-            break;
-        }
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
-            zoomAbout(double(cursorLine_), 1.0 / kZoomStep);
-            break;
-        case Qt::Key_Minus:
-            zoomAbout(double(cursorLine_), kZoomStep);
-            break;
-        case Qt::Key_PageUp:
-            panBy(-view / 2);
-            break;
-        case Qt::Key_PageDown:
-            panBy(view / 2);
-            break;
-        case Qt::Key_Home:
-            showAll();
-            break;
-        default:
-            QWidget::keyPressEvent(event);
+    static const std::map<int, ViewKey> kKeys{
+        {Qt::Key_Left, ViewKey::Left},         {Qt::Key_Right, ViewKey::Right},
+        {Qt::Key_Plus, ViewKey::ZoomIn},       {Qt::Key_Equal, ViewKey::ZoomIn},
+        {Qt::Key_Minus, ViewKey::ZoomOut},     {Qt::Key_PageUp, ViewKey::PageUp},
+        {Qt::Key_PageDown, ViewKey::PageDown}, {Qt::Key_Home, ViewKey::Home}};
+    const auto key = kKeys.find(event->key());
+    if (key == kKeys.end()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const std::size_t session = document_.session();
+    document_.press(key->second, event->modifiers() & Qt::ShiftModifier,
+                    event->modifiers() & Qt::ControlModifier);
+    if (document_.session() != session) {
+        showDocument(document_.fileName());
+    } else {
+        showView();
     }
 }
 
@@ -182,6 +151,6 @@ QImage LogView::render(QSize size) {
     if (!isVisible()) show();
     // Lay out and size every chart before drawing, so the series are thinned for the final widths.
     QApplication::processEvents();
-    showRange(firstLine_, lastLine_);
+    showView();
     return grab().toImage();
 }

@@ -3,18 +3,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
-#include <new>
 
-#include "viewer/log_file_qt.h"
+#include "viewer/chart_layout.h"
 
 namespace {
-
-const char* const kTitle = "ecu-log-view";
 
 QString localFileOf(const QMimeData* data) {
     if (!data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
@@ -24,38 +21,26 @@ QString localFileOf(const QMimeData* data) {
 }  // namespace
 
 ViewerWindow::ViewerWindow() : view_(new LogView) {
-    setWindowTitle(kTitle);
+    setWindowTitle(kViewerName);
     setCentralWidget(view_);
     setAcceptDrops(true);
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&Open...", QKeySequence::Open, this, &ViewerWindow::chooseLog);
     file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
-    resize(1200, 1000);
+    const QRect free = screen()->availableGeometry();
+    const ScreenArea area = fittedWindow({free.x(), free.y(), free.width(), free.height()});
+    setGeometry(area.x, area.y, area.width, area.height);
+    connect(view_, &LogView::documentShown, this, [this] {
+        setWindowTitle(QString::fromStdString(view_->document().title()));
+        statusBar()->showMessage(QString::fromStdString(view_->document().status()));
+    });
     view_->setFocus();
 }
 
 bool ViewerWindow::openLog(const QString& path) {
-    LogFile log = readLogFile(path);
-    QString error = log.error;
-    const bool lastLineCut = log.lastLineCut;
-    const QString lines =
-        QString::fromStdString(log.log20v ? linesText(*log.log20v) : linesText(log.records.size()));
-    if (error.isEmpty()) {
-        try {
-            view_->setLog(std::move(log));
-        } catch (const std::bad_alloc&) {
-            error = notEnoughMemoryToChart(path);
-            view_->setRecords({});
-        }
-    }
-    if (!error.isEmpty()) {
-        QMessageBox::warning(this, "Not a log of engine details", error);
-        return false;
-    }
-    setWindowTitle(QString("%1 - %2").arg(QFileInfo(path).fileName(), kTitle));
-    statusBar()->showMessage(lines +
-                             (lastLineCut ? "; a line cut off by an unfinished write was left out" : ""));
-    return true;
+    const std::optional<std::string> error = view_->openFile(path);
+    if (error) QMessageBox::warning(this, kBadLogCaption, QString::fromStdString(*error));
+    return !error;
 }
 
 void ViewerWindow::chooseLog() {

@@ -8,7 +8,8 @@ offscreen against the installed ecu-sim and writes a correct log, and the deskto
 mode" starts it in workshop mode; then it is purged, with whatever it pulled
 in, and nothing of it is left. The Windows zip: its files, each .exe's machine and version resource, and the
 unpacked 64-bit .exe under Wine (the end-to-end harness's prefix) for a tick of live data with logging on,
-and its workshop start file, which opens the program in workshop mode.
+the unpacked 64-bit log viewer charting that log into a PNG, and its workshop start file, which opens the
+program in workshop mode.
 
 Installing needs root, or sudo without a password. The machine is left as it was found: a machine that has
 the package installed already is not touched. Prints PASS/FAIL lines and ends with "N passed, M failed"."""
@@ -192,6 +193,9 @@ def installed_dashboard(results):
                       f"exit {drawn.returncode}: {drawn.stderr[-500:]}")
 
 
+# The zip's programs and the machine each is for: x86-64 or x86.
+ZIP_PROGRAMS = {"ecu-monitor.exe": 0x8664, "ecu-monitor-32bit.exe": 0x14C, "ecu-log-view.exe": 0x8664,
+                "ecu-log-view-32bit.exe": 0x14C}
 WORKSHOP_ACTION = "workshop"
 WORKSHOP_START_FILE = "ecu-monitor-workshop.cmd"
 # Workshop mode's ticks begin by asking register 1 alone; only once it answers do they read the whole sweep.
@@ -296,15 +300,15 @@ def zip_contents(results, unpacked):
     top = f"{PACKAGE}-{VERSION}-windows"
     listing = run(["unzip", "-Z1", archive]).stdout.split("\n")
     results.equal("zip: files", sorted(name for name in listing if name and not name.endswith("/")),
-                  sorted(f"{top}/{name}" for name in ("ecu-monitor.exe", "ecu-monitor-32bit.exe", "README.txt",
-                                                      "LICENSE.txt", WORKSHOP_START_FILE)))
+                  sorted(f"{top}/{name}" for name in (*ZIP_PROGRAMS, "README.txt", "LICENSE.txt",
+                                                      WORKSHOP_START_FILE)))
     results.require("zip: unzip unpacks it", run(["unzip", "-q", archive, "-d", unpacked]).returncode == 0)
     folder = Path(unpacked) / top
     for name, source in (("README.txt", "README.md"), ("LICENSE.txt", "LICENSE")):
         results.check(f"zip: {name} is the project's {source}",
                       (folder / name).read_bytes() == (paths.REPO / source).read_bytes())
     fixed = ".".join((VERSION.split(".") + ["0"] * 4)[:4])
-    for name, machine in (("ecu-monitor.exe", 0x8664), ("ecu-monitor-32bit.exe", 0x14C)):
+    for name, machine in ZIP_PROGRAMS.items():
         data = (folder / name).read_bytes()
         results.equal(f"zip: {name} is for {'x86-64' if machine == 0x8664 else 'x86'}", pe_machine(data), machine)
         results.equal(f"zip: {name}'s version resource", (fixed_file_version(data), version_strings(data)),
@@ -330,6 +334,13 @@ def zip_under_wine(results, exe, work_dir):
             program.stop()
             sim.stop()
         check_file(results, "zip under Wine: the log", (work_dir / LOG_NAME).read_bytes(), 1)
+        chart = work_dir / "chart.png"
+        drawn = subprocess.run(["wine", str(exe.parent / "ecu-log-view.exe"), "--png", paths.windows_path(chart),
+                                paths.windows_path(work_dir / LOG_NAME)], env=session.prefix.env,
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        results.check("zip under Wine: ecu-log-view.exe charts the dashboard's log, with no window",
+                      drawn.returncode == 0 and chart.is_file() and chart.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n",
+                      f"exit {drawn.returncode}: {drawn.stderr[-500:]}")
     finally:
         session.close()
 

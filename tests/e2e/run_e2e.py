@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""End-to-end suite: the real ecu-monitor.exe under Wine on Xvfb, driven by e2e-driver.exe and ecu-sim.
-Prints PASS/FAIL lines and ends with "N passed, M failed"; exits non-zero on any failure."""
+"""End-to-end suite: the real ecu-monitor.exe and ecu-log-view.exe under Wine on Xvfb, driven by e2e-driver.exe,
+keys and ecu-sim. Prints PASS/FAIL lines and ends with "N passed, M failed"; exits non-zero on any failure.
+Usage: run_e2e.py [GROUP...]   only the groups whose names start so ("log viewer"), else every one."""
 
 import sys
 
@@ -9,18 +10,18 @@ sys.dont_write_bytecode = True
 from lib import paths  # noqa: E402
 from lib.checks import Results  # noqa: E402
 from lib.session import Session  # noqa: E402
-from checks import (csv_log, diagnostics, faults, link_20v, live_data, main_window, menu,  # noqa: E402
-                    serial_ports, session_20v, shell_tests, workshop)
+from checks import (csv_log, diagnostics, faults, link_20v, live_data, log_viewer, main_window,  # noqa: E402
+                    menu, serial_ports, session_20v, shell_tests, workshop)
 
 SUITES = (shell_tests, main_window, menu, serial_ports, live_data, csv_log, link_20v, session_20v, diagnostics,
-          faults, workshop)
+          faults, workshop, log_viewer)
 OUT_DIR = paths.WIN64_BUILD / "e2e"
 
 
-def main():
+def main(chosen):
     results = Results()
-    missing = [p for p in (paths.PROGRAM_EXE, paths.DRIVER_EXE, paths.SHELL_TESTS_EXE, paths.ECU_SIM)
-               if not p.exists()]
+    missing = [p for p in (paths.PROGRAM_EXE, paths.LOG_VIEW_EXE, paths.DRIVER_EXE, paths.SHELL_TESTS_EXE,
+                           paths.ECU_SIM) if not p.exists()]
     if missing:
         results.check("e2e: builds present", False, ", ".join(map(str, missing)))
     else:
@@ -28,7 +29,8 @@ def main():
         try:
             for suite in SUITES:
                 for name, group in suite.GROUPS:
-                    results.run_group(name, group, session)
+                    if not chosen or any(name.startswith(prefix) for prefix in chosen):
+                        results.run_group(name, group, session)
         finally:
             session.close()
     print(results.summary(), flush=True)
@@ -36,4 +38,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

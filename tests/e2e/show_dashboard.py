@@ -2,7 +2,8 @@
 """Shows the dashboard under Wine with ecu-sim (lively scenario) behind COM1: the port and "16V NA" are
 chosen through the test driver so that the gauges move. On $DISPLAY it runs until the user closes the
 window; without one it runs about 15 s on a private Xvfb with logging on, and leaves screenshots and the
-CSV log "engine details.csv" with a chart of it, "engine details.png", in build/win64/run/."""
+CSV log "engine details.csv" with a chart of it drawn by ecu-log-view.exe, "engine details.png", in
+build/win64/run/."""
 
 import os
 import sys
@@ -42,7 +43,7 @@ def main():
         session.driver.close()
         code = program.exit_code(timeout=20)
         print("log", OUT_DIR / LOG_NAME)
-        return 0 if code == 0 and log_chart.draw(OUT_DIR) else 1
+        return 0 if code == 0 and log_chart.draw(OUT_DIR, prefix=session.prefix) else 1
     finally:
         session.close()
 

@@ -40,13 +40,21 @@ const std::map<std::string, std::set<std::string>> kMayInclude{
     {"viewer", coreAnd("viewer")},
 };
 
-// The only folders whose files may include the platform's own headers: the shells, and the log viewer
-// over Qt.
+// The only files that may include the platform's own headers: the shells', and the log viewer's over
+// Qt (suffix _qt) and over Windows (suffix _win32, and its resource script).
 enum class Platform { None, Win32, Qt };
 
-Platform platformOf(const std::string& folder) {
+Platform platformOf(const std::string& folder, const fs::path& file) {
     if (folder == "win32") return Platform::Win32;
-    if (folder == "qt" || folder == "viewer") return Platform::Qt;
+    if (folder == "qt") return Platform::Qt;
+    if (folder != "viewer") return Platform::None;
+    const std::string stem = file.stem().string();
+    const auto endsWith = [&stem](const std::string& suffix) {
+        return stem.size() > suffix.size() &&
+               stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (endsWith("_qt")) return Platform::Qt;
+    if (endsWith("_win32") || file.extension() == ".rc") return Platform::Win32;
     return Platform::None;
 }
 
@@ -67,7 +75,9 @@ std::vector<Include> includesOf(const fs::path& file) {
 }
 
 bool isWindowsHeader(const std::string& name) {
-    return name == "windows.h" || name == "setupapi.h";
+    static const std::set<std::string> kHeaders{"windows.h",  "setupapi.h", "commdlg.h",
+                                                "shellapi.h", "windowsx.h", "gdiplus.h"};
+    return kHeaders.count(name) > 0;
 }
 
 bool isQtHeader(const std::string& name) {
@@ -90,7 +100,7 @@ TEST(Layers, EachFolderIncludesOnlyWhatLiesBelowAndOnlyShellsReachThePlatform) {
         ++files;
         if (file.extension() == ".rc") ++resourceScripts;
         const std::string folder = fs::relative(file, src).begin()->string();
-        const Platform platform = platformOf(folder);
+        const Platform platform = platformOf(folder, file);
         SCOPED_TRACE(fs::relative(file, src).string());
         ASSERT_TRUE(kMayInclude.count(folder)) << "a folder the layers do not know: " << folder;
         for (const Include& include : includesOf(file)) {

@@ -93,6 +93,20 @@ TEST(LogChart, A20vValuesScaleSpansItsValuesInWholeNumbersWhateverTheirSize) {
     }
 }
 
+TEST(LogChart, ScaleLabelsAreShortWhateverTheScale) {
+    const struct {
+        double value;
+        const char* label;
+    } cases[] = {{0, "0"},
+                 {-4, "-4"},
+                 {8000, "8000"},
+                 {999999, "999999"},
+                 {1234567, "1.23457e+06"},
+                 {double(std::numeric_limits<float>::max()), "3.40282e+38"},
+                 {-double(std::numeric_limits<float>::max()), "-3.40282e+38"}};
+    for (const auto& c : cases) EXPECT_EQ(scaleLabel(c.value), c.label) << c.value;
+}
+
 TEST(LogChart, A20vReadoutGivesEveryValueAtTheCursorAsWrittenOrSaysThereIsNone) {
     Log20vSession session;
     session.identification = "4A0907311";

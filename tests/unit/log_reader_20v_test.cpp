@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                  kIdentification + kHeader + "\r\n1, 2, , 3\r\ngroup 7.1 (V), group 7.\r\n" + kIdentification,
                  {1, 0},
                  true},
+        GoodCase{"ALaterSessionsLastLineCut",
+                 kIdentification + kHeader + "\r\n1, 2, , 3\r\n" + kIdentification + kHeader +
+                     "\r\n1, 2, , 3\r\n4, 5, , 6\r\n1000",
+                 {1, 2},
+                 true},
         GoodCase{
             "AnIdentificationCutBeforeTheNextSession",
             kIdentification + "identification, \"4A09\r\n" + kIdentification + kHeader + "\r\n1, 2, , 3\r\n",
@@ -214,6 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ABadLineInAnEarlierSession",
                 kIdentification + kHeader + "\r\n1, 2, , 3\r\n1, x, , 3\r\n1, 2, , 3\r\n" + kIdentification,
                 4, 2, "'x' is not a number"},
+        BadCase{"ABadLineInALaterSession",
+                kIdentification + kHeader + "\r\n1, 2, , 3\r\n" + kIdentification + kHeader +
+                    "\r\nhot, 2, , 3\r\n1, 2, , 3\r\n",
+                6, 1, "'hot' is not a number"},
         BadCase{"ASecondIdentificationUnquoted", kIdentification + kHeader + "\r\nidentification, 4A09\r\n",
                 3, 1, "quoted"},
         BadCase{"ValuesBeforeTheSecondSessionsHeader",

@@ -1,6 +1,7 @@
-// Both log readers when memory runs out: the file is refused at the line reached, with a message, and the
-// program goes on. The reading runs in a child process whose address space is limited to a little more than
-// it uses; the sanitizers reserve far more address space than such a limit leaves, so there it is skipped.
+// Both log readers, and the viewers' document reading through them, when memory runs out: the file is
+// refused at the line reached, with a message, and the program goes on. The reading runs in a child process
+// whose address space is limited to a little more than it uses; the sanitizers reserve far more address space
+// than such a limit leaves, so there it is skipped.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -8,11 +9,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "log/log_line.h"
 #include "log/log_reader.h"
 #include "log/log_reader_20v.h"
+#include "viewer/log_document.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ECU_ADDRESS_SANITIZER 1
@@ -63,28 +66,41 @@ std::string long16vLog() {
 
 struct MemoryCase {
     const char* name;
-    std::function<std::optional<LogError>()> read;
-    std::size_t line;
+    std::function<std::optional<std::string>()> read;  // the message that refuses the file
+    const char* says;                                  // a regular expression
 };
+
+std::optional<std::string> messageOf(const std::optional<LogError>& error) {
+    if (!error) return std::nullopt;
+    return describeLogError("log", *error);
+}
+
+std::optional<std::string> openedAsViewersDo(const std::string& text) {
+    LogDocument document;
+    return document.open("log", text);
+}
 
 TEST(LogReadersOutOfMemory, RefuseTheFileAtTheLineReached) {
 #ifdef ECU_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
 #endif
     const std::string text20v = long20vLog(), text16v = long16vLog();
+    const char* const at20vHeader = "^log: line 500003, .*not enough memory";
+    // Somewhere past the header and the first line.
+    const char* const in16vLines = "^log: line ([3-9]|[1-9][0-9]+), .*not enough memory";
     const MemoryCase cases[] = {
-        {"20V", [&] { return readLog20v(text20v).error; }, 500003},
-        {"16V", [&] { return readLog(text16v).error; }, 0},
+        {"20V", [&] { return messageOf(readLog20v(text20v).error); }, at20vHeader},
+        {"16V", [&] { return messageOf(readLog(text16v).error); }, in16vLines},
+        {"20V viewer", [&] { return openedAsViewersDo(text20v); }, at20vHeader},
+        {"16V viewer", [&] { return openedAsViewersDo(text16v); }, in16vLines},
     };
     for (const MemoryCase& c : cases) {
         EXPECT_EXIT(
             {
                 if (!limitAddressSpace(kSpareBytes)) std::_Exit(2);
-                const std::optional<LogError> error = c.read();
-                const bool said = error && error->message.find("not enough memory") != std::string::npos &&
-                                  (c.line == 0 ? error->line > 2 : error->line == c.line);
-                std::fprintf(stderr, "line %zu: %s\n", error ? error->line : 0,
-                             error ? error->message.c_str() : "read whole");
+                const std::optional<std::string> error = c.read();
+                const bool said = error && std::regex_search(*error, std::regex(c.says));
+                std::fprintf(stderr, "%s\n", error ? error->c_str() : "read whole");
                 std::_Exit(said ? 0 : 1);
             },
             testing::ExitedWithCode(0), "not enough memory")

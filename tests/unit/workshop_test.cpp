@@ -156,8 +156,9 @@ TEST(HelpCommands, TextsCoverWhatTheUserNeeds) {
         EXPECT_NE(about.find(part), std::string::npos) << part;
     }
     const std::string guide = kHowDoIText;
-    for (const char* part : {"cable", "port", "Engine menu", "Logging on", "engine details.csv",
-                             "ecu-log-view", "Error codes", "Active testing", "running engine", "dialout"}) {
+    for (const char* part :
+         {"cable", "port", "Engine menu", "Logging on", "engine details.csv", "ecu-log-view.exe",
+          "File > Open", "Error codes", "Active testing", "running engine", "dialout"}) {
         EXPECT_NE(guide.find(part), std::string::npos) << part;
     }
 }

@@ -55,6 +55,12 @@ QByteArray logText(const std::vector<LogRecord>& records) {
     return text.replace("\n", "\r\n");
 }
 
+// Shows the records as a 16V log read from its file would be.
+bool opened(LogView& view, const std::vector<LogRecord>& records) {
+    const QByteArray text = logText(records);
+    return !view.open("16v.csv", std::string_view(text.constData(), std::size_t(text.size())));
+}
+
 bool isChartLine(QRgb pixel) {
     return qBlue(pixel) > 150 && qRed(pixel) < 120 && qGreen(pixel) < 150;
 }
@@ -122,7 +128,7 @@ class LogViewQtTest : public QObject {
   private slots:
     void risingCoolantRisesOnItsChart() {
         LogView view;
-        view.setRecords(knownShape());
+        QVERIFY(opened(view, knownShape()));
         const QImage image = view.render(QSize(1000, 900));
         const ChartPanel& water = view.chart(kWater);
         const QRectF plot = water.chart()->plotArea();
@@ -146,7 +152,7 @@ class LogViewQtTest : public QObject {
 
     void lampStripMarksTheLinesItsBitIsSetOn() {
         LogView view;
-        view.setRecords(knownShape());
+        QVERIFY(opened(view, knownShape()));
         const QImage image = view.render(QSize(1000, 900));
         for (int line = 0; line < kLines; ++line) {
             QCOMPARE(lampMarkedAt(image, view, kAirTempLamp, line), line >= 20 && line < 40);
@@ -161,7 +167,7 @@ class LogViewQtTest : public QObject {
         for (std::size_t line = 0; line < records.size(); ++line)
             records[line].values.revs = float(850 + (line * 37) % 5000);
         LogView view;
-        view.setRecords(std::move(records));
+        QVERIFY(opened(view, records));
         view.render(QSize(1200, 1000));
         for (std::size_t quantity = 0; quantity < kLogQuantityCount; ++quantity) {
             const qsizetype columns = qsizetype(view.chart(quantity).chart()->plotArea().width());
@@ -175,7 +181,7 @@ class LogViewQtTest : public QObject {
 
     void zoomPanAndCursorKeepEveryChartAligned() {
         LogView view;
-        view.setRecords(knownShape());
+        QVERIFY(opened(view, knownShape()));
         view.render(QSize(1000, 900));
         view.zoomAbout(30.0, 0.5);
         view.panBy(-7.0);
@@ -270,7 +276,10 @@ class LogViewQtTest : public QObject {
         const QString path = write20vLog(dir);  // a second session, appended
         ViewerWindow window;
         QVERIFY(window.openLog(path));
-        QCOMPARE(window.statusBar()->currentMessage(), QString("%1 lines in 2 sessions").arg(2 * kLines));
+        QCOMPARE(
+            window.statusBar()->currentMessage(),
+            QString("%1 lines in 2 sessions; shown: session 1 of 2, line 1: 60 lines, 00:30 - 4A0907311 MOTR")
+                .arg(2 * kLines));
         LogView& view = window.view();
         QComboBox& chooser = *view.sessionChooser();
         view.render(QSize(1000, 900));
@@ -291,6 +300,16 @@ class LogViewQtTest : public QObject {
         view.setCursorLine(0.0);
         for (const char* text : {"line 66 of the file", "group 1.1 800 /min"})
             QVERIFY2(view.readout().contains(text), qPrintable(view.readout()));
+        QVERIFY(window.statusBar()->currentMessage().endsWith("shown: " + chooser.itemText(1)));
+
+        // And by the keys of both viewers, the chooser following.
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(view.shownSession(), std::size_t(0));
+        QCOMPARE(chooser.currentIndex(), 0);
+        QTest::keyClick(&view, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(view.shownSession(), std::size_t(1));
+        QCOMPARE(chooser.currentIndex(), 1);
 
         // One session has nothing to choose.
         QTemporaryDir single;

@@ -4,9 +4,10 @@ ECU asked once a tick, the window answering meanwhile (the figures are printed),
 then each workshop popup opened with keys typed through the X server, as a user types them, reaching its
 command against ecu-sim."""
 
-import subprocess
+import re
 
 from lib import menu_states
+from lib.keys import type_into as keys_typed
 from lib.driver import ENGINE_16V_NA, ENGINE_16V_TURBO, ENGINE_20V_NA, ENGINE_20V_TURBO
 from lib.wait import poll
 
@@ -22,7 +23,6 @@ TICK = [0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0C, 0x0D, 
 NO_ANSWER_NOTE = " - No answer from the ECU - is the ignition on?"
 REV_TEST = 40023
 REV_CAPTION = "Rev Counter test"
-KEY_TIMEOUT = 10
 
 
 def workshop_menu():
@@ -78,25 +78,10 @@ def menu_states_in_each_state(results, session):
         check_exit(results, program, "workshop menu")
 
 
-def main_window_id(session, title=TITLE):
-    """The X window of the program's main window, found by the start of its title."""
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}"],
-                           env={"DISPLAY": session.display}, capture_output=True, text=True, timeout=KEY_TIMEOUT)
-    ids = found.stdout.split()
-    return ids[0] if ids else None
-
-
 def type_keys(session, *keys, title=TITLE):
     """Keys as a user types them, through the X server into the focused main window (its title starting with
-    `title`). A box closing a moment before may still hide the main window from the search: a user waits for
-    the window to show too."""
-    found = []
-    if not poll(lambda: found.append(main_window_id(session, title)) or found[-1] is not None, KEY_TIMEOUT):
-        return False
-    window = found[-1]
-    typed = subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--delay", "100", *keys],
-                           env={"DISPLAY": session.display}, capture_output=True, timeout=KEY_TIMEOUT)
-    return typed.returncode == 0
+    `title`)."""
+    return keys_typed(session.display, f"^{re.escape(title)}", *keys)
 
 
 def silent_ecu(results, session, sim):

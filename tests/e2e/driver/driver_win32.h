@@ -1,6 +1,7 @@
-// e2e-driver: a console program that finds the dashboard's main window from outside and drives it the
-// way a user or another program would. Every subcommand prints its result on stdout and returns the
-// process exit code: 0 on success, 1 on failure or time-out, 2 on bad arguments.
+// e2e-driver: a console program that finds the dashboard's main window (or the window of the class that
+// E2E_WINDOW_CLASS names) from outside and drives it the way a user or another program would. Every
+// subcommand prints its result on stdout and returns the process exit code: 0 on success, 1 on failure or
+// time-out, 2 on bad arguments.
 #pragma once
 
 #include <windows.h>

@@ -17,7 +17,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"wait-window", "[timeout_ms]", driver::waitWindow},
-    {"origin", "", driver::origin},
+    {"origin", "(prints the client area's x y width height on the screen)", driver::origin},
     {"title", "", driver::title},
     {"command", "<wParam: 40001 | 0x9C41 | high:low>", driver::command},
     {"send-command", "<wParam>", driver::sendCommand},

@@ -1,18 +1,25 @@
 // Finding the main window and the subcommands that act on it as a whole.
 #include <cstdio>
+#include <cstdlib>
 
 #include "args.h"
 #include "driver_win32.h"
 
 namespace driver {
 
+// The class of the window driven: the dashboard's, or the one E2E_WINDOW_CLASS names (the log viewer's).
+const char* mainClass() {
+    const char* named = std::getenv("E2E_WINDOW_CLASS");
+    return named && *named ? named : kMainClass;
+}
+
 HWND findMainWindow() {
-    return FindWindowA(kMainClass, nullptr);
+    return FindWindowA(mainClass(), nullptr);
 }
 
 HWND requireMainWindow() {
     HWND window = findMainWindow();
-    if (!window) std::fprintf(stderr, "no window of class \"%s\"\n", kMainClass);
+    if (!window) std::fprintf(stderr, "no window of class \"%s\"\n", mainClass());
     return window;
 }
 
@@ -57,8 +64,9 @@ int waitWindow(int argc, char** argv) {
 int origin(int, char**) {
     HWND window = requireMainWindow();
     POINT corner = {0, 0};
-    if (!window || !ClientToScreen(window, &corner)) return ExitFailed;
-    std::printf("%ld %ld\n", corner.x, corner.y);
+    RECT client{};
+    if (!window || !ClientToScreen(window, &corner) || !GetClientRect(window, &client)) return ExitFailed;
+    std::printf("%ld %ld %ld %ld\n", corner.x, corner.y, client.right, client.bottom);
     return ExitOk;
 }
 

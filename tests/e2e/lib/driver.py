@@ -19,14 +19,16 @@ class DriverError(RuntimeError):
 
 
 class Driver:
-    def __init__(self, prefix):
+    def __init__(self, prefix, window_class=None):
+        """Drives the dashboard's window, or the window of class `window_class`."""
         self.prefix = prefix
+        self.env = dict(prefix.env, E2E_WINDOW_CLASS=window_class) if window_class else prefix.env
 
     def run(self, *args, wait_ms=0):
         """Run one subcommand; returns (exit code, stdout lines). The output goes through a file: a pipe
         would stay open in the Wine server that the first Wine process of a prefix leaves running."""
         with tempfile.TemporaryFile() as out, open(self.prefix.log_dir / "e2e-driver.log", "ab") as log:
-            result = subprocess.run(["wine", str(paths.DRIVER_EXE), *map(str, args)], env=self.prefix.env,
+            result = subprocess.run(["wine", str(paths.DRIVER_EXE), *map(str, args)], env=self.env,
                                     stdin=subprocess.DEVNULL, stdout=out, stderr=log,
                                     timeout=wait_ms / 1000 + MARGIN_SECONDS)
             out.seek(0)
@@ -42,8 +44,13 @@ class Driver:
         return self.run("wait-window", timeout_ms, wait_ms=timeout_ms)[0] == 0
 
     def origin(self):
-        x, y = self.ok("origin")[0].split()
-        return int(x), int(y)
+        """The client area's top left corner on the screen."""
+        return self.client_area()[:2]
+
+    def client_area(self):
+        """(x, y, width, height) of the client area on the screen."""
+        x, y, width, height = map(int, self.ok("origin")[0].split())
+        return x, y, width, height
 
     def title(self):
         lines = self.ok("title")

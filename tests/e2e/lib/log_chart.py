@@ -1,4 +1,5 @@
-"""A chart of a demo's log, drawn by ecu-log-view with no display, beside the log."""
+"""A chart of a demo's log, drawn by ecu-log-view (ecu-log-view.exe after a demo under Wine) with no display,
+beside the log."""
 
 import subprocess
 import sys
@@ -10,12 +11,16 @@ LOG_NAME = "engine details.csv"
 DRAW_SECONDS = 60
 
 
-def draw(out_dir, width=1200, height=1000):
-    """Draw out_dir's log into CHART_NAME beside it; says why on stderr and gives False when it cannot."""
-    chart = out_dir / CHART_NAME
-    viewer = processes.start([str(paths.LOG_VIEW), "--png", str(chart), "--width", str(width), "--height",
-                              str(height), str(out_dir / LOG_NAME)], stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE)
+def draw(out_dir, width=1200, height=1000, prefix=None):
+    """Draw out_dir's log into CHART_NAME beside it; says why on stderr and gives False when it cannot. With
+    `prefix` (the Wine prefix the Windows dashboard ran in), the Windows viewer draws it under Wine."""
+    chart, log = out_dir / CHART_NAME, out_dir / LOG_NAME
+    if prefix:
+        command, named, env = ["wine", str(paths.LOG_VIEW_EXE)], paths.windows_path, prefix.env
+    else:
+        command, named, env = [str(paths.LOG_VIEW)], str, None
+    viewer = processes.start([*command, "--png", named(chart), "--width", str(width), "--height", str(height),
+                              named(log)], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         _, errors = viewer.communicate(timeout=DRAW_SECONDS)
     except subprocess.TimeoutExpired:

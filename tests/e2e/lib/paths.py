@@ -8,6 +8,7 @@ NATIVE_BUILD = REPO / "build" / "native"
 WIN64_BUILD = REPO / "build" / "win64"
 
 PROGRAM_EXE = WIN64_BUILD / "ecu-monitor.exe"
+LOG_VIEW_EXE = WIN64_BUILD / "ecu-log-view.exe"
 DRIVER_EXE = WIN64_BUILD / "tests" / "e2e" / "driver" / "e2e-driver.exe"
 SHELL_TESTS_EXE = WIN64_BUILD / "tests" / "shell" / "shell-tests.exe"
 ECU_SIM = NATIVE_BUILD / "tools" / "ecu-sim" / "ecu-sim"

@@ -10,10 +10,8 @@ class Screenshot:
         """Capture the whole screen into `path` (PNG) and keep its pixels for probing."""
         subprocess.run(["import", "-display", display, "-window", "root", str(path)], check=True,
                        stdin=subprocess.DEVNULL, capture_output=True, timeout=SHOT_TIMEOUT)
-        ppm = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], check=True,
-                             stdin=subprocess.DEVNULL, capture_output=True, timeout=SHOT_TIMEOUT).stdout
         self.path = path
-        self.width, self.height, self.pixels = _parse_ppm(ppm)
+        self.width, self.height, self.pixels = read_image(path)
 
     def pixel(self, x, y):
         """(r, g, b) at screen coordinates."""
@@ -21,6 +19,13 @@ class Screenshot:
             raise IndexError(f"({x}, {y}) lies outside the {self.width}x{self.height} screen")
         at = 3 * (y * self.width + x)
         return tuple(self.pixels[at:at + 3])
+
+
+def read_image(path):
+    """(width, height, RGB bytes row by row) of an image file."""
+    ppm = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], check=True, stdin=subprocess.DEVNULL,
+                         capture_output=True, timeout=SHOT_TIMEOUT).stdout
+    return _parse_ppm(ppm)
 
 
 class ClientView:
@@ -32,6 +37,13 @@ class ClientView:
 
     def pixel(self, x, y):
         return self.shot.pixel(self.origin[0] + x, self.origin[1] + y)
+
+    def row(self, y, left, right):
+        """The pixels of a client row from left up to right."""
+        shot, (x0, y0) = self.shot, self.origin
+        at = 3 * ((y0 + y) * shot.width + x0)
+        data = shot.pixels[at + 3 * left:at + 3 * right]
+        return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
 
     def region(self, left, top, right, bottom):
         """The pixels of a client rectangle, row by row (right and bottom excluded)."""

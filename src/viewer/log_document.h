@@ -1,0 +1,87 @@
+// The log a viewer shows: read from a file's text (a 16V log, or a 20V log as its first line says, one of
+// its sessions at a time), the charts it gives, where the view and the cursor stand, and the texts around
+// them. A bad file, or one with no room in memory for its charts, leaves the log shown before as it was.
+//   keys:  those of ViewRange, and Ctrl+Page Up/Down show a 20V log's previous and next session
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/log_reader.h"
+#include "log/log_reader_20v.h"
+#include "viewer/log_chart.h"
+#include "viewer/view_range.h"
+
+// A ten-hour drive is about 15 MB; what is far larger cannot be a log and is not read into memory.
+inline constexpr std::uint64_t kLargestLogBytes = std::uint64_t(512) * 1024 * 1024;
+
+inline constexpr const char* kViewerName = "ecu-log-view";
+inline constexpr const char* kBadLogCaption = "Not a log of engine details";
+inline constexpr const char* kImageNotSavedCaption = "The image was not saved";
+
+// "FILE: cannot be opened: why".
+std::string cannotOpenMessage(std::string_view fileName, std::string_view why);
+// "FILE: N MB is too large for a log of engine details" for a file over kLargestLogBytes; nothing else.
+std::optional<std::string> sizeRefusal(std::string_view fileName, std::uint64_t bytes);
+// "FILE: too large to chart in the memory there is".
+std::string outOfMemoryMessage(std::string_view fileName);
+// "ten charts and the lamp strip want at least W by H pixels", or "N charts ...".
+std::string tooSmallMessage(std::size_t charts, bool lampStrip, int width, int height);
+
+// One chart: its name, unit and scale, and the value on each line of the log (NaN where a line has none).
+struct ChartSeries {
+    std::string name;
+    std::string units;
+    double minValue = 0;
+    double maxValue = 1;
+    std::vector<float> values;
+};
+
+class LogDocument {
+  public:
+    // Reads the text of the file `fileName` in place of the log shown; gives the message for the user
+    // instead when it is not a log, and keeps the log shown.
+    std::optional<std::string> open(std::string_view fileName, std::string_view text);
+
+    bool isOpen() const { return !fileName_.empty(); }
+    const std::string& fileName() const { return fileName_; }
+    bool is20v() const { return log20v_.has_value(); }
+    std::size_t sessionCount() const { return log20v_ ? log20v_->sessions.size() : 0; }
+    std::size_t session() const { return session_; }
+    // Shows session `index` (of a 20V log) from its start; false when there is no such session, or no
+    // room in memory for its charts, and the session shown stays.
+    bool showSession(std::size_t index);
+    // "session 2 of 3, line 77: ..." of each session of a 20V log, to choose one by.
+    std::vector<std::string> sessionTitles() const;
+    // Acts on a key as the list above says.
+    void press(ViewKey key, bool shift, bool control);
+
+    const std::vector<ChartSeries>& charts() const { return charts_; }
+    // The lit spans of each fault lamp, in the dashboard's order; none for a 20V log.
+    const std::vector<std::vector<LineSpan>>& lampSpans() const { return lampSpans_; }
+
+    ViewRange& range() { return range_; }
+    const ViewRange& range() const { return range_; }
+
+    // What the cursor reads out, or what to do while no log is open.
+    std::string readout() const;
+    // The lines of the whole file, the session shown where there are several, and a line cut off.
+    std::string status() const;
+    // "FILE - ecu-log-view", or the viewer's name alone.
+    std::string title() const;
+
+  private:
+    void chart16v();
+
+    std::string fileName_;
+    bool lastLineCut_ = false;
+    std::vector<LogRecord> records_;
+    std::optional<Log20vReading> log20v_;  // set while a 20V log is shown
+    std::size_t session_ = 0;
+    std::vector<ChartSeries> charts_;
+    std::vector<std::vector<LineSpan>> lampSpans_;
+    ViewRange range_;
+};

@@ -1,0 +1,162 @@
+#include "viewer/log_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/dashboard.h"
+#include "viewer/chart_layout.h"
+
+namespace {
+
+constexpr int kMargin = 4;
+constexpr int kReadoutLines = 3;
+constexpr int kPlotPadding = 2;
+constexpr int kSmallestPlotWidth = 200;
+
+int plotWidth(int width) {
+    return std::max(1, width - kPlotLeft - kPlotRightMargin);
+}
+
+int smallestChartHeight(int lineHeight) {
+    return 2 * lineHeight + 2 * kPlotPadding;
+}
+
+int lampStripHeight(bool lampStrip) {
+    return lampStrip ? kLampCount * kLampRowHeight + kMargin : 0;
+}
+
+// A pixel row or column for a value far outside the window: kept just beyond the box, for its clipping.
+int pixelWithin(double at, int from, int to) {
+    return int(std::lround(std::clamp(at, double(from) - 1.0, double(to) + 1.0)));
+}
+
+Shape text(int x, int y, std::string words, TextAlign align = TextAlign::Left) {
+    return {Shape::Kind::Text, kTextColour, {}, {{x, y}}, std::move(words), align};
+}
+
+Shape line(Shape::Kind kind, Rgb colour, PixelPoint from, PixelPoint to) {
+    return {kind, colour, {}, {from, to}, {}, TextAlign::Left};
+}
+
+void drawChart(std::vector<Shape>& shapes, const ChartSeries& chart, const PixelBox& plot,
+               const std::vector<TimeTick>& ticks, const ViewRange& range, int width, int lineHeight) {
+    for (const TimeTick& tick : ticks) {
+        const int x = xOfLine(range, width, tick.seconds / kSecondsPerLine);
+        shapes.push_back(line(Shape::Kind::Line, kGridColour, {x, plot.top}, {x, plot.bottom - 1}));
+    }
+    shapes.push_back({Shape::Kind::Frame, kFrameColour, plot, {}, {}, TextAlign::Left});
+    const int middle = (plot.top + plot.bottom) / 2;
+    shapes.push_back(text(kMargin, middle - lineHeight, chart.name));
+    shapes.push_back(text(kMargin, middle, chart.units));
+    shapes.push_back(text(kPlotLeft - kMargin, plot.top, scaleLabel(chart.maxValue), TextAlign::Right));
+    shapes.push_back(
+        text(kPlotLeft - kMargin, plot.bottom - lineHeight, scaleLabel(chart.minValue), TextAlign::Right));
+
+    Shape series{Shape::Kind::Line, kLineColour, plot, {}, {}, TextAlign::Left, 2};
+    const double bottom = plot.bottom - 1, height = plot.bottom - 1 - plot.top;
+    const double span = chart.maxValue - chart.minValue;
+    for (const ChartPoint& point :
+         thinnedPoints(chart.values, range.firstLine(), range.lastLine(), plotWidth(width))) {
+        const double y = bottom - (double(point.value) - chart.minValue) / span * height;
+        series.points.push_back(
+            {xOfLine(range, width, point.line), pixelWithin(y, plot.top, plot.bottom - 1)});
+    }
+    if (!series.points.empty()) shapes.push_back(std::move(series));
+}
+
+void drawLampStrip(std::vector<Shape>& shapes, const LogDocument& document, const PixelBox& strip) {
+    const FaultBytes clear{};
+    const ViewRange& range = document.range();
+    for (int lamp = 0; lamp < kLampCount; ++lamp) {
+        const PixelBox row{strip.left, strip.top + lamp * kLampRowHeight, strip.right,
+                           strip.top + (lamp + 1) * kLampRowHeight};
+        shapes.push_back({Shape::Kind::Frame, kFrameColour, row, {}, {}, TextAlign::Left});
+        shapes.push_back(text(kPlotLeft - kMargin, row.top, lampView(lamp, clear).text, TextAlign::Right));
+        for (const PixelSpan& mark : lampMarks(document.lampSpans()[std::size_t(lamp)], range.firstLine(),
+                                               range.lastLine(), strip.left, strip.right - 1)) {
+            shapes.push_back({Shape::Kind::Fill,
+                              kLampLitColour,
+                              {mark.from, row.top + 2, mark.to, row.bottom - 2},
+                              {},
+                              {},
+                              TextAlign::Left});
+        }
+    }
+}
+
+}  // namespace
+
+ViewLayout layoutView(int width, int height, int lineHeight, std::size_t charts, bool lampStrip) {
+    ViewLayout layout;
+    layout.readout = {kMargin, kMargin, width - kMargin, kMargin + kReadoutLines * lineHeight};
+    layout.status = {kMargin, height - kMargin - lineHeight, width - kMargin, height - kMargin};
+    const int plotRight = kPlotLeft + plotWidth(width) + 1;
+    const int stripTop = layout.status.top - lampStripHeight(lampStrip);
+    if (lampStrip)
+        layout.lampStrip = {kPlotLeft, stripTop, plotRight, stripTop + kLampCount * kLampRowHeight};
+    layout.timeLabelsTop = stripTop - lineHeight - kMargin;
+    const int top = chartsTop(lineHeight);
+    const int chartHeight =
+        charts == 0 ? 0
+                    : std::max(smallestChartHeight(lineHeight), (layout.timeLabelsTop - top) / int(charts));
+    for (std::size_t chart = 0; chart < charts; ++chart) {
+        const int chartTop = top + int(chart) * chartHeight;
+        layout.plots.push_back(
+            {kPlotLeft, chartTop + kPlotPadding, plotRight, chartTop + chartHeight - kPlotPadding});
+    }
+    if (!layout.plots.empty()) layout.timeLabelsTop = layout.plots.back().bottom + kPlotPadding;
+    return layout;
+}
+
+int chartsTop(int lineHeight) {
+    return kMargin + kReadoutLines * lineHeight + kMargin;
+}
+
+double lineAtX(const ViewRange& range, int width, int x) {
+    return range.firstLine() +
+           double(x - kPlotLeft) / plotWidth(width) * (range.lastLine() - range.firstLine());
+}
+
+int xOfLine(const ViewRange& range, int width, double line) {
+    const double x =
+        kPlotLeft + (line - range.firstLine()) / (range.lastLine() - range.firstLine()) * plotWidth(width);
+    return pixelWithin(x, kPlotLeft, kPlotLeft + plotWidth(width));
+}
+
+PixelSize smallestView(int lineHeight, std::size_t charts, bool lampStrip) {
+    return {kPlotLeft + kSmallestPlotWidth + kPlotRightMargin,
+            kMargin + kReadoutLines * lineHeight + kMargin + int(charts) * smallestChartHeight(lineHeight) +
+                lineHeight + kMargin + lampStripHeight(lampStrip) + lineHeight + kMargin};
+}
+
+std::vector<Shape> drawLogView(const LogDocument& document, int width, int height, int lineHeight) {
+    const bool lampStrip = !document.lampSpans().empty();
+    const ViewLayout layout = layoutView(width, height, lineHeight, document.charts().size(), lampStrip);
+    std::vector<Shape> shapes;
+    shapes.push_back({Shape::Kind::Fill, kBackground, {0, 0, width, height}, {}, {}, TextAlign::Left});
+    shapes.push_back(
+        {Shape::Kind::Paragraph, kTextColour, layout.readout, {}, document.readout(), TextAlign::Left});
+    const ViewRange& range = document.range();
+    if (range.lines() > 0) {
+        const double firstSeconds = range.firstLine() * kSecondsPerLine;
+        const double lastSeconds = range.lastLine() * kSecondsPerLine;
+        const bool withHours = double(range.lines()) * kSecondsPerLine >= 3600.0;
+        const std::vector<TimeTick> ticks =
+            timeTicks(firstSeconds, lastSeconds, timeTickCount(plotWidth(width)), withHours);
+        for (std::size_t chart = 0; chart < layout.plots.size(); ++chart)
+            drawChart(shapes, document.charts()[chart], layout.plots[chart], ticks, range, width, lineHeight);
+        for (const TimeTick& tick : ticks) {
+            shapes.push_back(text(xOfLine(range, width, tick.seconds / kSecondsPerLine), layout.timeLabelsTop,
+                                  tick.label, TextAlign::Centre));
+        }
+        if (lampStrip) drawLampStrip(shapes, document, layout.lampStrip);
+        const double cursorLine = double(range.cursorLine());
+        const int cursor = xOfLine(range, width, cursorLine);
+        const int bottom = lampStrip ? layout.lampStrip.bottom : layout.timeLabelsTop;
+        if (!layout.plots.empty() && cursorLine >= range.firstLine() && cursorLine <= range.lastLine())
+            shapes.push_back(line(Shape::Kind::DashedLine, kCursorColour, {cursor, layout.plots.front().top},
+                                  {cursor, bottom}));
+    }
+    shapes.push_back(text(layout.status.left, layout.status.top, document.status()));
+    return shapes;
+}

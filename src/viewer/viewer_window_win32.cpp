@@ -1,0 +1,282 @@
+#include "viewer/viewer_window_win32.h"
+
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include "viewer/chart_layout.h"
+#include "viewer/file_dialogs_win32.h"
+#include "viewer/log_file_win32.h"
+#include "viewer/log_picture.h"
+#include "viewer/png_file_win32.h"
+#include "viewer/shapes_gdi_win32.h"
+#include "viewer/viewer_file_names.h"
+#include "viewer/viewer_ids.h"
+
+namespace {
+
+constexpr int kWheelStep = WHEEL_DELTA;
+
+ScreenArea workAreaAtCursor() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return {0, 0, 1200, 1000};
+    const RECT& work = monitor.rcWork;
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+}  // namespace
+
+ViewerWindow::~ViewerWindow() {
+    if (window_) DestroyWindow(window_);
+    if (font_) DeleteObject(font_);
+}
+
+bool ViewerWindow::create(HINSTANCE instance, int show) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kViewerWindowClass;
+    windowClass.lpszMenuName = MAKEINTRESOURCEA(IDR_VIEWER_MENU);
+    if (!GetClassInfoA(instance, kViewerWindowClass, &windowClass) && !RegisterClassA(&windowClass))
+        return false;
+    font_ = createViewerFont();
+    lineHeight_ = lineHeightOf(font_);
+    const ScreenArea area = fittedWindow(workAreaAtCursor());
+    window_ = CreateWindowExA(0, kViewerWindowClass, kViewerName, WS_OVERLAPPEDWINDOW, area.x, area.y,
+                              area.width, area.height, nullptr, nullptr, instance, this);
+    if (!window_) return false;
+    DragAcceptFiles(window_, TRUE);
+    ShowWindow(window_, show);
+    UpdateWindow(window_);
+    return true;
+}
+
+bool ViewerWindow::openLog(const std::string& path) {
+    std::string text;
+    std::optional<std::string> error = readLogFile(path, text);
+    if (!error) error = document_.open(fileNameOf(path), text);
+    if (error) {
+        MessageBoxA(window_, error->c_str(), kBadLogCaption, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    path_ = path;
+    SetWindowTextA(window_, document_.title().c_str());
+    redraw();
+    return true;
+}
+
+void ViewerWindow::redraw() {
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+}
+
+LRESULT CALLBACK ViewerWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<ViewerWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<ViewerWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        if (self) self->window_ = nullptr;
+        self = nullptr;
+    }
+    return self ? self->handle(message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT ViewerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // the paint fills every pixel
+        case WM_SIZE:
+            InvalidateRect(window_, nullptr, FALSE);
+            return 0;
+        case WM_GETMINMAXINFO: {
+            const PixelSize smallest =
+                smallestView(lineHeight_, document_.charts().size(), !document_.lampSpans().empty());
+            RECT frame{0, 0, smallest.width, smallest.height};
+            AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            if (GET_Y_LPARAM(lParam) < chartsTop(lineHeight_)) return 0;
+            SetCapture(window_);
+            dragX_ = GET_X_LPARAM(lParam);
+            document_.range().setCursor(lineAt(dragX_));
+            redraw();
+            return 0;
+        case WM_MOUSEMOVE:
+            if (dragX_ >= 0 && (wParam & MK_LBUTTON)) {
+                const int x = GET_X_LPARAM(lParam);
+                document_.range().panBy(lineAt(dragX_) - lineAt(x));
+                dragX_ = x;
+                redraw();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            if (dragX_ >= 0) {
+                dragX_ = -1;
+                ReleaseCapture();
+            }
+            return 0;
+        case WM_MOUSEWHEEL: {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(window_, &at);
+            const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / kWheelStep;
+            if (steps != 0) {
+                document_.range().zoomByWheel(lineAt(at.x), steps);
+                redraw();
+            }
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (key(wParam)) return 0;
+            break;
+        case WM_DROPFILES: {
+            auto drop = reinterpret_cast<HDROP>(wParam);
+            char path[MAX_PATH] = "";
+            // One log at a time, as it is shown.
+            const bool one = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) == 1 &&
+                             DragQueryFileA(drop, 0, path, sizeof path) > 0;
+            DragFinish(drop);
+            if (one) openLog(path);
+            return 0;
+        }
+        case WM_INITMENUPOPUP: {
+            auto menu = reinterpret_cast<HMENU>(wParam);
+            const UINT previous = document_.session() > 0 ? MF_ENABLED : MF_GRAYED;
+            const UINT next = document_.session() + 1 < document_.sessionCount() ? MF_ENABLED : MF_GRAYED;
+            EnableMenuItem(menu, IDM_VIEWER_PREVIOUS_SESSION, MF_BYCOMMAND | previous);
+            EnableMenuItem(menu, IDM_VIEWER_NEXT_SESSION, MF_BYCOMMAND | next);
+            EnableMenuItem(menu, IDM_VIEWER_SAVE_PNG,
+                           MF_BYCOMMAND | (document_.isOpen() ? MF_ENABLED : MF_GRAYED));
+            return 0;
+        }
+        case WM_COMMAND:
+            command(LOWORD(wParam));
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+void ViewerWindow::paint() {
+    PAINTSTRUCT paintRecord;
+    HDC dc = BeginPaint(window_, &paintRecord);
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int width = client.right, height = client.bottom;
+    if (width <= 0 || height <= 0) {
+        EndPaint(window_, &paintRecord);
+        return;
+    }
+    // Drawn off screen and shown at once, so that a drag never flickers.
+    HDC buffer = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ previous = SelectObject(buffer, bitmap);
+    drawShapes(buffer, font_, drawLogView(document_, width, height, lineHeight_));
+    BitBlt(dc, 0, 0, width, height, buffer, 0, 0, SRCCOPY);
+    SelectObject(buffer, previous);
+    DeleteObject(bitmap);
+    DeleteDC(buffer);
+    EndPaint(window_, &paintRecord);
+}
+
+void ViewerWindow::command(int id) {
+    switch (id) {
+        case IDM_VIEWER_OPEN:
+            chooseLog();
+            break;
+        case IDM_VIEWER_SAVE_PNG:
+            savePng();
+            break;
+        case IDM_VIEWER_EXIT:
+            DestroyWindow(window_);
+            break;
+        case IDM_VIEWER_WHOLE_LOG:
+            key(VK_HOME);
+            break;
+        // As their keys, Ctrl+Page Up and Down, do.
+        case IDM_VIEWER_PREVIOUS_SESSION:
+            document_.press(ViewKey::PageUp, false, true);
+            redraw();
+            break;
+        case IDM_VIEWER_NEXT_SESSION:
+            document_.press(ViewKey::PageDown, false, true);
+            redraw();
+            break;
+    }
+}
+
+void ViewerWindow::chooseLog() {
+    const std::string path = askLogToOpen(window_);
+    if (!path.empty()) openLog(path);
+}
+
+void ViewerWindow::savePng() {
+    if (!document_.isOpen()) return;
+    const std::string path = askPngToSave(window_, path_);
+    if (path.empty()) return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    const auto shapes = drawLogView(document_, client.right, client.bottom, lineHeight_);
+    if (const auto error = writePng(shapes, font_, client.right, client.bottom, path))
+        MessageBoxA(window_, error->c_str(), kImageNotSavedCaption, MB_OK | MB_ICONWARNING);
+}
+
+bool ViewerWindow::key(WPARAM virtualKey) {
+    ViewKey key;
+    switch (virtualKey) {
+        case VK_LEFT:
+            key = ViewKey::Left;
+            break;
+        case VK_RIGHT:
+            key = ViewKey::Right;
+            break;
+        case VK_ADD:
+        case VK_OEM_PLUS:  // the key of + and =
+            key = ViewKey::ZoomIn;
+            break;
+        case VK_SUBTRACT:
+        case VK_OEM_MINUS:
+            key = ViewKey::ZoomOut;
+            break;
+        case VK_PRIOR:
+            key = ViewKey::PageUp;
+            break;
+        case VK_NEXT:
+            key = ViewKey::PageDown;
+            break;
+        case VK_HOME:
+            key = ViewKey::Home;
+            break;
+        default:
+            return false;
+    }
+    document_.press(key, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
+    redraw();
+    return true;
+}
+
+double ViewerWindow::lineAt(int x) const {
+    return lineAtX(document_.range(), clientWidth(), x);
+}
+
+int ViewerWindow::clientWidth() const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    return client.right;
+}
