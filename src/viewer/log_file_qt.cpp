@@ -4,15 +4,17 @@
 #include <QFileInfo>
 #include <new>
 
-std::optional<std::string> openLogFile(LogDocument& document, const QString& path) {
+#include "viewer/log_document.h"
+
+std::optional<std::string> readLogFile(const QString& path, QByteArray& text) {
     const std::string name = QFileInfo(path).fileName().toStdString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return cannotOpenMessage(name, file.errorString().toStdString());
     if (auto refusal = sizeRefusal(name, std::uint64_t(file.size()))) return refusal;
     try {
-        const QByteArray text = file.readAll();
-        return document.open(name, std::string_view(text.constData(), std::size_t(text.size())));
+        text = file.readAll();
     } catch (const std::bad_alloc&) {
         return outOfMemoryMessage(name);
     }
+    return std::nullopt;
 }

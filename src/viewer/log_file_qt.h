@@ -1,11 +1,10 @@
-// A log file read from disk into the document a viewer shows, refused as the portable rules say when it
-// cannot be opened, is far too large or is not a log; the message names the file.
+// A log file's bytes, read whole through Qt, within the size a log can have.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <string>
 
-#include "viewer/log_document.h"
-
-std::optional<std::string> openLogFile(LogDocument& document, const QString& path);
+// Reads the file at `path` into `text`; gives the message for the user instead when it cannot.
+std::optional<std::string> readLogFile(const QString& path, QByteArray& text);

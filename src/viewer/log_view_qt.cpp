@@ -1,6 +1,7 @@
 #include "viewer/log_view_qt.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <map>
@@ -56,8 +57,10 @@ std::optional<std::string> LogView::open(std::string_view fileName, std::string_
 }
 
 std::optional<std::string> LogView::openFile(const QString& path) {
-    if (auto error = openLogFile(document_, path)) return error;
-    return showDocument(document_.fileName());
+    QByteArray text;
+    if (auto error = readLogFile(path, text)) return error;
+    return open(QFileInfo(path).fileName().toStdString(),
+                std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 bool LogView::showSession(std::size_t index) {
