@@ -93,8 +93,8 @@ bool sendProgramBlock(SerialLine& line, Kw1281Session& session, std::uint8_t tit
     return sent;
 }
 
-// A program block given up half-way: the ECU drops it once no byte has come within its window, and what
-// it sent meanwhile is dropped too.
+// A program block given up half-way: the ECU drops it once no byte has come within its window (shorter
+// than the program's), and what it sent meanwhile is dropped too.
 void dropPartialBlock(SerialLine& line, Kw1281Session& session) {
     line.sleepMs(kByteWaitMs);
     line.purgeReceive();

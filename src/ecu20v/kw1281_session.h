@@ -29,8 +29,11 @@
 
 // The program's block starts this long after the ECU's end byte (working clients leave 10 to 25 ms).
 constexpr std::uint32_t kBlockGapMs = 15;
-// A complement, the cable's echo or the next byte of a block comes within this (ECUs: 1 to 50 ms).
-constexpr std::uint32_t kByteWaitMs = 55;
+// A complement, the cable's echo or the next byte of a block is awaited this long. ECUs answer within 50 ms,
+// but a busy desktop (a serial driver under load, Wine on a shared machine) can hand over a byte that came
+// in time 60 ms and more late; giving up a byte the ECU still counts breaks the block for nothing, while
+// waiting longer only costs time, bounded by kExchangeLimitMs.
+constexpr std::uint32_t kByteWaitMs = 250;
 // ECUs start their answer up to about 1100 ms after the program's block.
 constexpr std::uint32_t kAnswerWaitMs = 1100;
 // A request that simple ECUs leave unanswered is taken as unanswered after this much silence: within the

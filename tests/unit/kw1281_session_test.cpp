@@ -77,7 +77,7 @@ TEST_F(SessionFixture, OpensKeepingTheAsciiIdentificationAndCountingFromTheEcusF
     EXPECT_EQ(ecu.wrongCounters, 0);
 }
 
-TEST_F(SessionFixture, EachByteIsAwaitedFiftyFiveMsAndOnlyTheEcusAnswerLonger) {
+TEST_F(SessionFixture, EachByteIsAwaitedOneByteWaitAndOnlyTheEcusAnswerLonger) {
     ASSERT_TRUE(openWith({block(5, 0x09)}));
     ASSERT_TRUE(acknowledge(line, session));
     ASSERT_FALSE(line.appliedTimeouts.empty());
