@@ -12,14 +12,11 @@ constexpr const char* kNoLinkTitle =
     "Tarvik EMU Monitor V0.3 - 20V Turbo - no 20V link: the gauges are not live";
 constexpr const char* kLinkUpCaption = "20V Turbo";
 constexpr const char* kNoKeyword =
-    "The ECU did not answer the address byte: is the ignition on and the cable in?\n"
-    "The gauges show old values. Choose \"20V Turbo\" again to retry.";
+    "The ECU did not answer the address byte: is the ignition on and the cable in?";
 constexpr const char* kWrongKeyword =
-    "The ECU's answer to the address byte is no keyword (the byte 55 and two key bytes).\n"
-    "The gauges show old values. Choose \"20V Turbo\" again to retry.";
-constexpr const char* kLostInIdentification =
-    "The 20V link was lost while the ECU sent its identification.\n"
-    "The gauges show old values. Choose \"20V Turbo\" again to retry.";
+    "The ECU's answer to the address byte is no keyword (the byte 55 and two key bytes).";
+constexpr const char* kLostInIdentification = "The 20V link was lost while the ECU sent its identification.";
+constexpr const char* kNoLinkAdvice = "\nThe gauges show old values. Choose \"20V Turbo\" again to retry.";
 constexpr const char* kLogOpenFailed = "Unable to open the 20V log file...\nno 20V data will be logged";
 
 bool sessionOpen(const AppState& app) {
@@ -71,10 +68,7 @@ void openTurboSession(Context& ctx, const KeywordAnswer& answer) {
 
 void showLinkUpOutcome(Context& ctx, const KeywordAnswer& answer, std::uint32_t received) {
     const Kw1281Session& session = ctx.app.session20v.session;
-    // The title says the failure; the loss of the session need not be said over it.
-    ctx.app.session20v.lossShown = true;
     if (session.state == SessionState::Open) {
-        ctx.app.session20v.lossShown = false;
         const std::string text = session.identification.empty()
                                      ? std::string("The ECU sent no identification text")
                                      : session.identification;
@@ -88,8 +82,11 @@ void showLinkUpOutcome(Context& ctx, const KeywordAnswer& answer, std::uint32_t 
     } else if (!keywordAnswerUsable(answer, received)) {
         why = kWrongKeyword;
     }
+    // The title says the failure; the loss of the session need not be said over it.
+    ctx.app.session20v.lossShown = true;
     ctx.window.setTitle(kNoLinkTitle);
-    ctx.window.messageBox(BoxOwner::MainWindow, why, kLinkUpCaption, BoxButtons::Ok, BoxIcon::Error);
+    const std::string text = std::string(why) + kNoLinkAdvice;
+    ctx.window.messageBox(BoxOwner::MainWindow, text.c_str(), kLinkUpCaption, BoxButtons::Ok, BoxIcon::Error);
 }
 
 namespace {

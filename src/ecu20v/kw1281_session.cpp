@@ -101,8 +101,8 @@ void dropPartialBlock(SerialLine& line, Kw1281Session& session) {
     session.lastByteMs = line.monotonicMs();
 }
 
-// Takes the ECU's block as the block due: its counter checked (not when it opens the count) and the
-// program's next counter one past it.
+// Takes the ECU's block as the block due: its counter checked unless it opens the count, and the program's
+// next counter one past it.
 void takeCounter(Kw1281Session& session, bool counting) {
     const std::uint8_t counter = session.received.counter();
     if (counting && counter != session.sending.blockCounter) ++session.counterMismatches;
@@ -154,7 +154,7 @@ BlockAnswer converse(SerialLine& line, Kw1281Session& session, const Request* re
                 break;
             }
             case Received::Whole:
-                takeCounter(session, request != nullptr || session.state == SessionState::Open);
+                takeCounter(session, request != nullptr);
                 if (session.received.title() != kNoAcknowledgeTitle || request == nullptr) {
                     return BlockAnswer::Answered;
                 }

@@ -335,8 +335,8 @@ class Session20vQtTest : public QObject {
         QCOMPARE(session.session.state, SessionState::Open);
 
         const std::size_t before = boxes.seen().size();
-        test.program.command(IDM_FAULTS_20V);
-        test.program.command(IDM_OUTPUT_TESTS_20V);
+        chooseMenuItem(test.program, "E&rror codes", "20V &fault memory");
+        chooseMenuItem(test.program, "&Active testing", "20V &output tests");
         const std::vector<SeenBox> seen(boxes.seen().begin() + long(before), boxes.seen().end());
         QVERIFY(seen.size() >= 2);
         QCOMPARE(seen.front().text, QString("00522 open or short to ground\n00523 no signal, intermittent"));
