@@ -1,23 +1,22 @@
 #include "app/activity_lamp.h"
 
 namespace {
-// Outlined with the default pen.
-void drawLamp(Canvas& canvas) {
+
+// Fills the lamp with `brush`, outlined with the default pen, through a canvas of its own.
+void drawLamp(WindowServices& window, Brush brush) {
+    Canvas& canvas = window.acquireWindowCanvas();
+    const SavedBrush kept = canvas.selectBrush(brush);
     canvas.roundRect(1, 1, 15, 15, 15, 15);
+    canvas.restoreBrush(kept);
+    window.releaseWindowCanvas(canvas);
 }
+
 }  // namespace
 
 void ActivityLamp::exchangeStarted() {
-    canvas_ = &window_.acquireWindowCanvas();
-    kept_ = canvas_->selectBrush(Brush::Red);
-    drawLamp(*canvas_);
+    drawLamp(window_, Brush::Red);
 }
 
 void ActivityLamp::exchangeEnded() {
-    if (canvas_ == nullptr) return;
-    canvas_->selectBrush(Brush::StockBlack);
-    drawLamp(*canvas_);
-    canvas_->restoreBrush(kept_);
-    window_.releaseWindowCanvas(*canvas_);
-    canvas_ = nullptr;
+    drawLamp(window_, Brush::StockBlack);
 }

@@ -8,13 +8,11 @@ class ActivityLamp final : public ExchangeObserver {
   public:
     explicit ActivityLamp(WindowServices& window) : window_(window) {}
 
-    // Takes the window's canvas and lights the lamp; the canvas is held until the exchange ends.
+    // Lights the lamp.
     void exchangeStarted() override;
-    // Puts the lamp out, gives the canvas its brush back and releases it.
+    // Puts the lamp out.
     void exchangeEnded() override;
 
   private:
     WindowServices& window_;
-    Canvas* canvas_ = nullptr;
-    SavedBrush kept_{};
 };

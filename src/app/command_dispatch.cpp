@@ -48,10 +48,14 @@ void runCommand(Context& ctx, int id) {
     if (!runSession20vCommand(ctx, id)) runDiagnosticCommand(ctx, id);
 }
 
-void dispatchCommand(Context& ctx, std::uintptr_t wParam) {
+bool isPortListPick(std::uintptr_t wParam) {
     const std::uintptr_t notification = (wParam >> 16) & 0xFFFF;
     const std::uintptr_t controlId = wParam & 0xFFFF;
-    if (notification == kSelectionChanged && controlId == IDC_PORT_LIST) selectPort(ctx);
+    return notification == kSelectionChanged && controlId == IDC_PORT_LIST;
+}
+
+void dispatchCommand(Context& ctx, std::uintptr_t wParam) {
+    if (isPortListPick(wParam)) selectPort(ctx);
 
     // Over the whole wParam, unsigned: ids below the first command wrap to huge numbers, and so does any
     // wParam with a notification code in its high word.

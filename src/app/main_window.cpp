@@ -14,20 +14,15 @@ bool onCreate(Context& ctx) {
     for (std::uint8_t& b : ctx.app.lastFaultBytes) b = 0;
     ctx.app.baudRate = kEcuBaudRate;
     if (!fillPortList(ctx)) return false;
-    ctx.window.startPollTimer();
+    ctx.timer.startPollTimer();
     return true;
 }
 
 void onDestroy(Context& ctx) {
     endSession20v(ctx);
-    ctx.window.stopPollTimer();
+    ctx.timer.stopPollTimer();
     closeAllStreams(ctx.app.dataLog);
-    ctx.window.postQuit(0);
-}
-
-void onPaint(Context& ctx, Canvas& canvas) {
-    paintDashboard(canvas, ctx.app.gauges, ctx.app.liveValues, ctx.app.faultBytes);
-    paintSession20v(ctx, canvas);
+    ctx.line.close();
 }
 
 void onTimer(Context& ctx) {

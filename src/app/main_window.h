@@ -1,16 +1,13 @@
-// The main window's event handling, apart from the system itself: what creation, destruction, painting and
-// the timer do. Each shell forwards its window's events here.
+// The main window's event handling, apart from the system itself: what creation, destruction and the timer
+// do. They run where the program talks to the ECU; painting runs from a picture (app/window_picture.h).
 #pragma once
 
 #include "app/context.h"
-#include "display/canvas.h"
 
 // The creation steps after the brushes exist. Returns false when the ports could not be listed: the end of
 // the program has then been requested and the poll timer was not started.
 bool onCreate(Context& ctx);
-// Stops the timer, closes the program's open streams and posts the quit request with exit code 0.
+// Ends a 20V session, stops the timer, closes the program's open streams and the port.
 void onDestroy(Context& ctx);
-// The full dashboard paint into the paint canvas.
-void onPaint(Context& ctx, Canvas& canvas);
 // One timer tick, whatever the timer's id.
 void onTimer(Context& ctx);

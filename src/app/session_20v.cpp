@@ -27,6 +27,8 @@ void readChosenGroups(Context& ctx) {
     Session20v& s = ctx.app.session20v;
     s.readingCount = 0;
     for (std::size_t i = 0; i < s.groupCount; ++i) {
+        // An ending program leaves the session standing, for its end block.
+        if (programEnding(ctx)) return;
         if (!readGroup(ctx.line, s.session, s.groups[i], s.readings[s.readingCount])) return;
         ++s.readingCount;
     }
@@ -123,8 +125,4 @@ void endSession20v(Context& ctx) {
     endSession(ctx.line, s.session);
     closeLog20v(s.log);
     s.list.shown = false;
-}
-
-void paintSession20v(Context& ctx, Canvas& canvas) {
-    if (ctx.app.session20v.list.shown) paintValueList(canvas, ctx.app.session20v.list);
 }

@@ -24,6 +24,3 @@ void tickSession20v(Context& ctx);
 
 // Sends the end block when a session is open, closes the 20V log and gives the fault panel back.
 void endSession20v(Context& ctx);
-
-// Paints the value list over the fault panel when a session has shown one.
-void paintSession20v(Context& ctx, Canvas& canvas);

@@ -19,4 +19,3 @@ struct ControlRect {
 };
 constexpr ControlRect kPortListRect{20, 6, 190, 200};
 
-constexpr int kPollTimerId = 1;

@@ -25,9 +25,7 @@ class QtCanvas : public Canvas {
     // default state: white brush, black pen, opaque white text background, left and top text alignment.
     explicit QtCanvas(QPainter& painter) : painter_(painter) {}
 
-    // The area drawn since the last take, shape by shape.
-    const QRegion& drawnArea() const { return drawn_; }
-    // The same, and forgets it.
+    // The area drawn since the last take, shape by shape, and forgets it.
     QRegion takeDrawnArea();
 
     SavedBrush selectBrush(Brush brush) override;

@@ -18,7 +18,6 @@ void DashboardView::paintEvent(QPaintEvent* event) {
             painter.drawImage(band, surface_, band);
         }
     }
-    shown_.start();
 }
 
 void DashboardView::resizeEvent(QResizeEvent*) {

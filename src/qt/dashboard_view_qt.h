@@ -3,7 +3,6 @@
 // paint events too (the tick's pointers, the activity lamp), exactly as through a Windows device context.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -15,17 +14,12 @@ class DashboardView : public QWidget {
     QImage& surface() { return surface_; }
     // Called after each change of size, with the surface black again: the whole dashboard needs drawing.
     void setResizeHandler(std::function<void()> handler) { resized_ = std::move(handler); }
-    // Milliseconds since the widget last put part of the image on screen; very many before the first time.
-    qint64 msSinceShown() const { return shown_.isValid() ? shown_.elapsed() : kNeverShownMs; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    static constexpr qint64 kNeverShownMs = 1'000'000;
-
     QImage surface_;
-    QElapsedTimer shown_;
     std::function<void()> resized_;
 };

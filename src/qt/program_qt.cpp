@@ -1,15 +1,27 @@
 #include "qt/program_qt.h"
 
-#include "app/command_dispatch.h"
-#include "app/main_window.h"
-#include "app/port_list.h"
+#include <QMetaObject>
+#include <QThread>
 
 namespace {
 
-// Sets the mode in the program's state before the window builds its menu from it.
-bool workshopSet(AppState& app, bool workshop) {
-    app.workshop = workshop;
-    return workshop;
+// The port's QSerialPort lives on the thread that uses it: the line's thread is a QThread, with the port
+// moved to it before it starts.
+ThreadStarter portThreads(QtSerialLine& line) {
+    return [&line](std::function<void()> body) -> std::function<void()> {
+        QThread* const windowThread = QThread::currentThread();
+        QThread* thread = QThread::create([&line, windowThread, body = std::move(body)] {
+            body();
+            // Back to the window's thread, which destroys it.
+            line.moveToThread(windowThread);
+        });
+        line.moveToThread(thread);
+        thread->start();
+        return [thread] {
+            thread->wait();
+            delete thread;
+        };
+    };
 }
 
 }  // namespace
@@ -18,55 +30,58 @@ QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
     : options_(std::move(options)),
       quit_(std::move(quit)),
       devices_(options_.port),
-      window_([this](int id) { command(id); }, [this] { destroy(); }, workshopSet(app_, options_.workshop)),
+      window_([this](int id) { command(id); }, [this] { destroy(); }, options_.workshop),
       services_(window_, *this),
-      lamp_(services_),
-      shownLamp_(lamp_, services_),
-      ctx_{app_, line_, services_, devices_, shownLamp_} {
+      program_(line_, devices_, services_, options_.workshop, [this] { wakeWindow(); }, clock_,
+               portThreads(line_)) {
     // A pick in the list by the user, with the mouse or the arrow keys; a selection made by the program
     // itself is no pick.
-    QObject::connect(&window_.portList(), &QComboBox::activated, [this] { selectPort(ctx_); });
+    QObject::connect(&window_.portList(), &QComboBox::activated, [this](int index) { program_.portPicked(index); });
+}
+
+QtProgram::~QtProgram() {
+    program_.end();
+}
+
+void QtProgram::wakeWindow() {
+    if (newsWaiting_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        &window_,
+        [this] {
+            newsWaiting_ = false;
+            program_.takeNews();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtProgram::create() {
-    onCreate(ctx_);
+    program_.create();
     window_.show();
     services_.paintAll();
 }
 
 void QtProgram::applyOptions() {
     if (ending_) return;
-    applyStartOptions(ctx_, options_, namedPortEntry());
-}
-
-int QtProgram::namedPortEntry() {
-    if (options_.port.empty()) return 0;
-    QComboBox& list = window_.portList();
-    for (int index = 1; index < list.count(); ++index) {
-        PortPath path = {};
-        if (devices_.devicePath(list.itemText(index).toLocal8Bit().constData(), path) &&
-            options_.port == path) {
-            return index;
-        }
-    }
-    return 0;
+    program_.applyOptions(options_);
 }
 
 void QtProgram::command(int id) {
-    runCommand(ctx_, id);
+    program_.command(id);
+}
+
+bool QtProgram::busy() {
+    return program_.busy() || newsWaiting_;
 }
 
 void QtProgram::paint(Canvas& canvas) {
-    onPaint(ctx_, canvas);
-}
-
-void QtProgram::tick() {
-    onTimer(ctx_);
+    program_.paint(canvas);
 }
 
 void QtProgram::destroy() {
+    if (ending_) return;
     ending_ = true;
-    onDestroy(ctx_);
+    program_.end();
+    quit(0);
 }
 
 void QtProgram::quit(int exitCode) {

@@ -1,17 +1,14 @@
-// The whole native program: its state, the Qt line, port list and window, and the events that reach the
-// portable handlers, as the Windows window procedure forwards them. The program has one instance; each test
-// makes a fresh one.
+// The whole native program: the Qt line, port list and window, and the program's line (its state and every
+// exchange, on a thread of its own) that the window's events reach, as the Windows window procedure
+// forwards them. The program has one instance; each test makes a fresh one.
 #pragma once
 
 #include <functional>
 
-#include "app/activity_lamp.h"
-#include "app/app_state.h"
-#include "app/context.h"
 #include "app/start_options.h"
+#include "line/line_program.h"
 #include "qt/device_list_qt.h"
 #include "qt/main_window_qt.h"
-#include "qt/screen_paced_lamp_qt.h"
 #include "qt/serial_line_qt.h"
 #include "qt/window_services_qt.h"
 
@@ -19,9 +16,9 @@ class QtProgram : private QtWindowEvents {
   public:
     // `quit` receives the exit code once the program has ended and its event loop should stop.
     QtProgram(StartOptions options, std::function<void(int)> quit);
+    ~QtProgram();
 
-    // Creates the window's contents (the port list, with the device the options name; the timer), then
-    // shows and paints it.
+    // Creates the window's contents (the port list; the timer) on the line's thread, then shows the window.
     void create();
     // Carries out the start options, unless the program is already ending.
     void applyOptions();
@@ -31,28 +28,32 @@ class QtProgram : private QtWindowEvents {
     void command(int id);
 
     QtMainWindow& window() { return window_; }
-    AppState& state() { return app_; }
+    // What `look` finds in the program's state, looked at on the line's thread.
+    template <class Look>
+    auto look(Look look) {
+        return program_.look(std::move(look));
+    }
+    // A command waits or runs on the line's thread, or news from it waits for the window.
+    bool busy();
     // True once the destroy handling has run.
     bool ending() const { return ending_; }
 
   private:
     void paint(Canvas& canvas) override;
-    void tick() override;
     void destroy() override;
     void quit(int exitCode) override;
-    // The port-list entry of the device the options name, or 0 when there is none.
-    int namedPortEntry();
+    // Asks the window's thread to take the line's news at its next turn; called from the line's thread.
+    void wakeWindow();
 
     StartOptions options_;
     std::function<void(int)> quit_;
     bool ending_ = false;
 
-    AppState app_;
     QtSerialLine line_;
     QtDeviceList devices_;
     QtMainWindow window_;
     QtWindowServices services_;
-    ActivityLamp lamp_;
-    ScreenPacedLamp shownLamp_;
-    Context ctx_;
+    SteadyLineClock clock_;
+    std::atomic<bool> newsWaiting_{false};
+    LineProgram program_;
 };

@@ -34,6 +34,9 @@ class QtSerialLine : public SerialLine {
     // `sysfsRoot`: where the sysfs tree that tells the hardware behind a port is mounted.
     explicit QtSerialLine(std::string sysfsRoot = "/sys");
 
+    // The port is used on `thread` from now on (from the thread it lives on now).
+    void moveToThread(QThread* thread) { port_.moveToThread(thread); }
+
     bool open(const char* path, std::string& systemMessage) override;
     void close() override;
     bool getCommState(LineSettings& settings) override;

@@ -6,7 +6,6 @@
 
 #include "app/window_layout.h"
 #include "qt/caption_room_qt.h"
-#include "qt/display_flush_qt.h"
 #include "qt/owner_block_qt.h"
 
 namespace {
@@ -62,8 +61,6 @@ QtWindowServices::QtWindowServices(QtMainWindow& window, QtWindowEvents& events)
       portList_(window.portList()),
       events_(events),
       font_(dashboardFont()) {
-    pollTimer_.setInterval(int(kPollPeriodMs));
-    QObject::connect(&pollTimer_, &QTimer::timeout, [this] { events_.tick(); });
     view_.setResizeHandler([this] { paintAll(); });
 }
 
@@ -83,17 +80,6 @@ void QtWindowServices::endDrawing(const QRegion& drawn) {
     view_.update(std::exchange(undisplayed_, QRegion()));
 }
 
-bool QtWindowServices::showHeldDrawingNow() {
-    QRegion held;
-    for (int depth = 0; depth < canvasDepth_; ++depth) held += canvases_[depth]->drawnArea();
-    if (held.isEmpty() || view_.msSinceShown() < kDisplayFrameMs) return false;
-    view_.repaint(held);
-    // The event loop is held by the exchanges: the frame goes to the display server now, not at its next
-    // turn.
-    flushDisplayConnection();
-    return true;
-}
-
 void QtWindowServices::paintAll() {
     QtCanvas canvas(beginDrawing());
     events_.paint(canvas);
@@ -108,7 +94,7 @@ BoxAnswer QtWindowServices::messageBox(BoxOwner owner, const char* text, const c
     box.setTextFormat(Qt::PlainText);
     makeRoomForCaption(box);
     // An owned box stays above its owner and blocks it, as on Windows, where it disables the window; a box
-    // with no owner leaves the window usable. Either way the timer goes on ticking while the box waits.
+    // with no owner leaves the window usable. Either way the line goes on while the box waits.
     box.setWindowModality(Qt::NonModal);
     std::optional<OwnerBlock> block;
     if (owned) block.emplace(window_, box);
@@ -146,14 +132,6 @@ void QtWindowServices::requestEnd() {
 
 void QtWindowServices::postQuit(int exitCode) {
     events_.quit(exitCode);
-}
-
-void QtWindowServices::startPollTimer() {
-    pollTimer_.start();
-}
-
-void QtWindowServices::stopPollTimer() {
-    pollTimer_.stop();
 }
 
 Canvas& QtWindowServices::acquireWindowCanvas() {

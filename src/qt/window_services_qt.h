@@ -1,12 +1,11 @@
-// The main window's services over Qt widgets: message boxes, the title, the poll timer, drawing into the
-// dashboard and the port list.
+// The main window's services over Qt widgets: message boxes, the title, drawing into the dashboard and the
+// port list.
 #pragma once
 
 #include <QComboBox>
 #include <QFont>
 #include <QPainter>
 #include <QRegion>
-#include <QTimer>
 #include <optional>
 
 #include "qt/canvas_qt.h"
@@ -18,7 +17,6 @@
 class QtWindowEvents {
   public:
     virtual void paint(Canvas& canvas) = 0;  // the full dashboard paint
-    virtual void tick() = 0;                 // the poll timer fired
     virtual void destroy() = 0;              // the destroy handling
     virtual void quit(int exitCode) = 0;     // the quit request, to end the event loop with `exitCode`
 
@@ -33,11 +31,6 @@ class QtWindowServices : public WindowServices {
     // The full paint into the dashboard's image, shown at the next turn of the event loop.
     void paintAll();
 
-    // Puts on screen at once, repainting only that area, what the canvases still held have drawn so far,
-    // unless the window was put on screen less than a display frame ago. True when it did. Everything else
-    // drawn reaches the screen once its canvas is released and the event loop turns, at most once a frame.
-    bool showHeldDrawingNow();
-
     BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
                          BoxIcon icon) override;
     void setTitle(const char* title) override;
@@ -46,8 +39,6 @@ class QtWindowServices : public WindowServices {
     void repaintNow() override;
     void requestEnd() override;
     void postQuit(int exitCode) override;
-    void startPollTimer() override;
-    void stopPollTimer() override;
     Canvas& acquireWindowCanvas() override;
     void releaseWindowCanvas(Canvas& canvas) override;
     void createPortList() override;
@@ -59,8 +50,6 @@ class QtWindowServices : public WindowServices {
 
   private:
     static constexpr int kMaxNestedCanvases = 2;
-    // A screen's refresh at 60 Hz.
-    static constexpr qint64 kDisplayFrameMs = 16;
 
     // All canvases draw through one painter on the dashboard's image, begun by the first and ended by the
     // last; what they drew is put on screen once the last ends, at the next turn of the event loop.
@@ -71,7 +60,6 @@ class QtWindowServices : public WindowServices {
     DashboardView& view_;
     QComboBox& portList_;
     QtWindowEvents& events_;
-    QTimer pollTimer_;
     QFont font_;
     QPainter painter_;
     int drawingDepth_ = 0;

@@ -82,14 +82,6 @@ void Win32WindowServices::postQuit(int exitCode) {
     PostQuitMessage(exitCode);
 }
 
-void Win32WindowServices::startPollTimer() {
-    SetTimer(window_, kPollTimerId, kPollPeriodMs, nullptr);
-}
-
-void Win32WindowServices::stopPollTimer() {
-    KillTimer(window_, kPollTimerId);
-}
-
 Canvas& Win32WindowServices::acquireWindowCanvas() {
     for (int slot = 0; slot < kMaxNestedCanvases; ++slot) {
         if (canvasHeld_[slot]) continue;

@@ -29,8 +29,6 @@ class Win32WindowServices : public WindowServices {
     void repaintNow() override;
     void requestEnd() override;
     void postQuit(int exitCode) override;
-    void startPollTimer() override;
-    void stopPollTimer() override;
     Canvas& acquireWindowCanvas() override;
     void releaseWindowCanvas(Canvas& canvas) override;
     void createPortList() override;

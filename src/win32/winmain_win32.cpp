@@ -1,12 +1,12 @@
 // Program entry and the window procedure: registers the class, creates the main window and runs the
-// message loop; every message is forwarded to the portable handlers.
+// message loop; every message is forwarded to the program, whose line runs on a thread of its own.
 #include <windows.h>
 
-#include "app/activity_lamp.h"
-#include "app/command_dispatch.h"
-#include "app/main_window.h"
+#include <optional>
+
 #include "app/start_options.h"
 #include "app/window_layout.h"
+#include "line/line_program.h"
 #include "res/resource_ids.h"
 #include "win32/canvas_win32.h"
 #include "win32/device_list_win32.h"
@@ -16,16 +16,18 @@
 
 namespace {
 
-// Program-wide state with static storage: the gauges exist before WinMain runs.
-AppState app;
+// The line's thread posts this when it has news for the window.
+constexpr UINT kLineNewsMessage = WM_APP + 1;
+
 HINSTANCE appInstance = nullptr;
 HWND mainWindow = nullptr;
+bool workshop = false;
 BrushSet brushes;
 Win32SerialLine serialLine;
 Win32DeviceList deviceList;
 Win32WindowServices windowServices(appInstance, brushes);
-ActivityLamp activityLamp(windowServices);
-Context context{app, serialLine, windowServices, deviceList, activityLamp};
+SteadyLineClock lineClock;
+std::optional<LineProgram> program;
 
 // Exit code when the main window cannot be created.
 constexpr int kNoWindowExitCode = 1;
@@ -41,7 +43,7 @@ void paint(HWND hWnd) {
     PAINTSTRUCT paintRecord;
     HDC dc = BeginPaint(hWnd, &paintRecord);
     Win32Canvas canvas(dc, brushes);
-    onPaint(context, canvas);
+    if (program) program->paint(canvas);
     EndPaint(hWnd, &paintRecord);
 }
 
@@ -52,18 +54,23 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_CREATE:
             windowServices.attach(hWnd);
             createBrushes();
-            return onCreate(context) ? 0 : 1;
+            program.emplace(serialLine, deviceList, windowServices, workshop,
+                            [hWnd] { PostMessageA(hWnd, kLineNewsMessage, 0, 0); }, lineClock);
+            program->create();
+            return 0;
         case WM_DESTROY:
-            onDestroy(context);
+            // Bounded: the line's work ends, a 20V session gets its end block and the port closes.
+            if (program) program->end();
+            PostQuitMessage(0);
             return 0;
         case WM_PAINT:
             paint(hWnd);
             return 0;
         case WM_COMMAND:
-            dispatchCommand(context, wParam);
+            if (program) program->windowCommand(wParam);
             return 0;
-        case WM_TIMER:
-            onTimer(context);
+        case kLineNewsMessage:
+            if (program) program->takeNews();
             return 0;
         default:
             return DefWindowProcA(hWnd, uMsg, wParam, lParam);
@@ -71,7 +78,7 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 }
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR commandLine, int nCmdShow) {
-    app.workshop = commandLineAsksWorkshop(commandLine != nullptr ? commandLine : "");
+    workshop = commandLineAsksWorkshop(commandLine != nullptr ? commandLine : "");
     if (hPrevInstance == nullptr) {
         WNDCLASSA windowClass{};
         windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
@@ -86,7 +93,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR commandLi
     }
     appInstance = hInstance;
     // Workshop mode's menu takes the place of the class's menu from the resources.
-    HMENU menu = app.workshop ? createMainMenu(true) : nullptr;
+    HMENU menu = workshop ? createMainMenu(true) : nullptr;
     mainWindow = CreateWindowExA(0, kAppTitle, kAppTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                  kWindowWidth, kWindowHeight, nullptr, menu, hInstance, nullptr);
     // Without a window no quit request would ever come: end at once instead of looping for ever.
@@ -100,5 +107,6 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR commandLi
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    program.reset();
     return int(message.wParam);
 }

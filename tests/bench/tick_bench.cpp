@@ -69,7 +69,7 @@ class CountingCanvas : public Canvas {
 };
 
 // A window that hands out the counting canvas and ignores everything else a tick never asks for.
-class QuietWindow : public WindowServices {
+class QuietWindow : public WindowServices, public PollTimer {
   public:
     CountingCanvas canvas;
     int repaints = 0;
@@ -122,7 +122,7 @@ void BM_PollTick16v(benchmark::State& state) {
     QuietWindow window;
     FakeDeviceList devices;
     ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
+    Context ctx{app, line, window, window, devices, lamp};
     std::strcpy(app.portPath, "\\\\.\\COM1");
     openPort(ctx, 7680);
     for (int reg = 1; reg <= 17; ++reg) line.answers[reg] = std::uint8_t(reg * 13);

@@ -10,6 +10,7 @@
 
 #include "app/activity_lamp.h"
 #include "app/main_window.h"
+#include "app/window_picture.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/test_context.h"
@@ -82,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(app.lastFaultBytes[2] == app.faultBytes.fault3);
         }
     }
-    onPaint(ctx, window.windowCanvas);
+    WindowPicture picture = takePicture(app);
+    paintPicture(window.windowCanvas, picture);
     checkOnDashboard(window.windowCanvas);
     if (logging) {
         closeAllStreams(app.dataLog);

@@ -108,6 +108,7 @@ class DiagnosticsQtTest : public QObject {
             const std::size_t mark = sim.received().size();
             const std::size_t seen = boxes.seen().size();
             test.program.command(readout.command);
+            settle(test.program);
             QCOMPARE(boxes.seen().size(), seen + 1);
             const SeenBox& box = boxes.seen().back();
             QCOMPARE(box.caption, readout.caption);
@@ -130,7 +131,9 @@ class DiagnosticsQtTest : public QObject {
         options.engineCommand = 40002;  // --engine 16v-na
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         QTRY_VERIFY_WITH_TIMEOUT(sim.received().size() >= 2 * kRequestsOfATick.size(), kTicksWithinMs);
 
         BoxWatcher boxes;
@@ -140,6 +143,7 @@ class DiagnosticsQtTest : public QObject {
             caption, kHeldOpenMs, [&] { whenShown = sim.received(); },
             [&] { whenAnswered = sim.received(); });
         test.program.command(kRevCounterTest);
+        settle(test.program);
 
         QCOMPARE(boxes.seen().size(), std::size_t(2));
         QCOMPARE(boxes.seen()[0].caption, QString(kConfirmCaption));
@@ -166,7 +170,7 @@ class DiagnosticsQtTest : public QObject {
         const std::size_t mark = whenAnswered.size();
         QTRY_VERIFY_WITH_TIMEOUT(sentAfter(sim, mark).size() >= kRequestsOfATick.size(), kTicksWithinMs);
         QVERIFY(inTickOrder(sentAfter(sim, mark)));
-        QCOMPARE(test.program.state().engineType, int(Engine16vNa));
+        QCOMPARE(test.program.look([](const AppState& s) { return s.engineType; }), int(Engine16vNa));
     }
 
   private slots:
@@ -178,6 +182,7 @@ class DiagnosticsQtTest : public QObject {
         options.port = sim.link();
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         // No engine chosen: only the commands talk to the ECU.
         pickPortEntry(test.program, portEntryIndex(test.program, linuxPortEntry("", sim.link())));
         BoxWatcher boxes;
@@ -188,6 +193,7 @@ class DiagnosticsQtTest : public QObject {
                 const std::size_t mark = sim.received().size();
                 boxes.answer(kConfirmCaption, answer);
                 test.program.command(confirmed.command);
+                settle(test.program);
                 const SeenBox& box = boxes.seen().back();
                 QCOMPARE(box.caption, QString(kConfirmCaption));
                 QCOMPARE(box.text, confirmed.text);

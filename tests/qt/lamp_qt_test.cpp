@@ -71,6 +71,7 @@ class LampQtTest : public QObject {
         options.port = sim.link();
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         pickPortEntry(test.program, portEntryIndex(test.program, linuxPortEntry("", sim.link())));
         chooseMenuItem(test.program, "&Engine", "16V NA");
         const std::size_t tick = kRequestsOfATick.size();
@@ -129,6 +130,7 @@ class LampQtTest : public QObject {
         options.port = sim.link();
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         QVERIFY(QTest::qWaitForWindowExposed(&test.program.window()));
         pickPortEntry(test.program, portEntryIndex(test.program, linuxPortEntry("", sim.link())));
         chooseMenuItem(test.program, "&Engine", "16V NA");

@@ -118,7 +118,9 @@ class Link20vQtTest : public QObject {
         boxes.hold("ID response", kUserReadsMs, {}, {});
         TestProgram test(linkUp(sim.link(), kEngine20vTurbo));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
 
         checkLinkUpBoxes(boxes, engineIdCode);
         QVERIFY2(notesWhenBoxesCame.contains(kLastBlockNote), "the boxes come after the whole exchange");
@@ -148,7 +150,7 @@ class Link20vQtTest : public QObject {
                  (std::vector<std::uint8_t>{kAddressByte, kKeywordComplement}));
         QCOMPARE(acknowledgeCounters(sent), (std::vector<int>{0x02, 0x04, 0x06}));
         QCOMPARE(test.program.window().windowTitle(), QString(kTurboTitle));
-        QCOMPARE(test.program.state().engineType, int(Engine20vTurbo));
+        QCOMPARE(test.program.look([](const AppState& s) { return s.engineType; }), int(Engine20vTurbo));
         QVERIFY(test.quits.empty());
     }
 
@@ -159,13 +161,15 @@ class Link20vQtTest : public QObject {
         BoxWatcher boxes;
         TestProgram test(linkUp(sim.link(), kEngine20vNa));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         // The wake-up byte went out at 4800 baud, which the 16V ECU does not take.
         QTRY_VERIFY_WITH_TIMEOUT(!rateMismatches(sim.notes()).isEmpty(), 5000);
         const qsizetype mismatchesBefore = rateMismatches(sim.notes()).size();
 
         chooseMenuItem(test.program, "&Engine", "16V NA");
-        QTRY_COMPARE_WITH_TIMEOUT(int(test.program.state().rawRegisters.waterTempRaw), kWaterTempRaw, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(test.program.look([](const AppState& s) { return s.rawRegisters.waterTempRaw; })), kWaterTempRaw, 5000);
         QCOMPARE(rateMismatches(sim.notes()).size(), mismatchesBefore);
         QVERIFY(test.quits.empty());
     }
@@ -176,7 +180,9 @@ class Link20vQtTest : public QObject {
         BoxWatcher boxes;
         TestProgram test(linkUp(sim.link(), kEngine20vTurbo));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
 
         checkLinkUpBoxes(boxes, "00 00 00 00 00 00");
         QCOMPARE(sim.received(), std::vector<std::uint8_t>{kAddressByte});
@@ -190,7 +196,9 @@ class Link20vQtTest : public QObject {
         BoxWatcher boxes;
         TestProgram test(linkUp(sim.link(), kEngine20vNa));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
 
         QCOMPARE(test.program.window().windowTitle(), QString("1 returned"));
         QTRY_VERIFY_WITH_TIMEOUT(!sim.notes().isEmpty(), 5000);

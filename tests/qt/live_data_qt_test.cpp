@@ -106,6 +106,7 @@ class LiveDataQtTest : public QObject {
     // The port and 16V NA chosen through the list and the menu, as a user starts polling.
     void startPolling(TestProgram& test, const EcuSimulator& sim) {
         test.program.create();
+        settle(test.program);
         pickPortEntry(test.program, portEntryIndex(test.program, linuxPortEntry("", sim.link())));
         chooseMenuItem(test.program, "&Engine", "16V NA");
     }

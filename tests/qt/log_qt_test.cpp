@@ -135,6 +135,7 @@ class LogQtTest : public QObject {
         options.port = sim.link();
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         QCOMPARE(checkMarks(test.program), QString("Logging on unchecked, Logging off checked"));
         pickPortEntry(test.program, portEntryIndex(test.program, linuxPortEntry("", sim.link())));
 
@@ -166,7 +167,9 @@ class LogQtTest : public QObject {
         options.log = true;
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         QCOMPARE(checkMarks(test.program), QString("Logging on checked, Logging off unchecked"));
         QTRY_VERIFY_WITH_TIMEOUT(logLines().size() >= 1 + kLinesWanted, kLinesWithinMs);
         QVERIFY(test.program.window().close());
@@ -182,6 +185,7 @@ class LogQtTest : public QObject {
         BoxWatcher boxes;
         TestProgram test;
         test.program.create();
+        settle(test.program);
         chooseMenuItem(test.program, "&Logging", "Logging on");
         QTRY_COMPARE(boxes.seen().size(), std::size_t(1));
         const SeenBox& box = boxes.seen()[0];
@@ -195,7 +199,7 @@ class LogQtTest : public QObject {
         QVERIFY(box.overOwner);
         QVERIFY(!box.attachable);
         QCOMPARE(checkMarks(test.program), QString("Logging on unchecked, Logging off checked"));
-        QCOMPARE(test.program.state().dataLog.loggingOn, 0);
+        QCOMPARE(test.program.look([](const AppState& s) { return s.dataLog.loggingOn; }), 0);
         QDir(workDir_.path()).rmdir(kLogName);
     }
 };

@@ -77,6 +77,7 @@ class PortQtTest : public QObject {
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(naming(sim.link()));
         test.program.create();
+        settle(test.program);
         QCOMPARE(test.program.window().portList().currentIndex(), 0);
 
         // Nothing is opened or polled until the user picks the port and the engine.
@@ -100,6 +101,7 @@ class PortQtTest : public QObject {
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(naming(sim.link()));
         test.program.create();
+        settle(test.program);
         pick(test, sim.link());
         pick(test, sim.link());
         chooseMenuItem(test.program, "&Engine", "16V Turbo");
@@ -114,7 +116,9 @@ class PortQtTest : public QObject {
         options.engineCommand = 40003;  // --engine 16v-turbo
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         QCOMPARE(test.program.window().windowTitle(), QString(kTitle) + " - 16V Turbo");
         QCOMPARE(test.program.window().portList().currentText(),
                  QString::fromStdString(linuxPortEntry("", sim.link())));
@@ -141,7 +145,9 @@ class PortQtTest : public QObject {
         options.log = true;
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
 
         QTRY_VERIFY_WITH_TIMEOUT(sim.notes().contains("unplugged"), kTicksWithinMs);
         const int linesWhenPulled = logLines();
@@ -164,6 +170,7 @@ class PortQtTest : public QObject {
         BoxWatcher boxes;
         TestProgram test(naming("/nonexistent/ecu-link"));
         test.program.create();
+        settle(test.program);
         pick(test, "/nonexistent/ecu-link");
         checkOpenFailure(boxes, test,
                          portRefusalText(PortProblem::Missing, "/nonexistent/ecu-link", {}, "", ""));
@@ -178,6 +185,7 @@ class PortQtTest : public QObject {
         BoxWatcher boxes;
         TestProgram test(naming(sim.link()));
         test.program.create();
+        settle(test.program);
         pick(test, sim.link());
         // The holder is this process here, found by its lock; another program is named the same way.
         checkOpenFailure(boxes, test,
@@ -191,11 +199,13 @@ class PortQtTest : public QObject {
         options.engineCommand = 40002;  // --engine 16v-na
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         checkOpenFailure(boxes, test,
                          portRefusalText(PortProblem::Missing, "/nonexistent/ecu-link", {}, "", ""));
         QCOMPARE(test.program.window().windowTitle(), QString(kTitle));
-        QCOMPARE(test.program.state().engineType, int(EngineNone));
+        QCOMPARE(test.program.look([](const AppState& s) { return s.engineType; }), int(EngineNone));
     }
 };
 

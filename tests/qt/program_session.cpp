@@ -9,6 +9,10 @@
 const std::vector<std::uint8_t> kRequestsOfATick{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
                                                  0x09, 0x0A, 0x0C, 0x0D, 0x0F, 0x10, 0x11};
 
+void settle(QtProgram& program) {
+    QTRY_VERIFY_WITH_TIMEOUT(!program.busy(), 60000);
+}
+
 int portEntryIndex(QtProgram& program, const std::string& text) {
     return program.window().portList().findText(QString::fromStdString(text));
 }
@@ -22,6 +26,7 @@ void pickPortEntry(QtProgram& program, int index) {
     const QRect entry = entries->visualRect(list.model()->index(index, 0));
     QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, entry.center());
     QTRY_VERIFY(!entries->isVisible());
+    settle(program);
 }
 
 void chooseMenuItem(QtProgram& program, const QString& popupText, const QString& itemText) {
@@ -40,6 +45,7 @@ void chooseMenuItem(QtProgram& program, const QString& popupText, const QString&
     QTRY_VERIFY2(popup->isVisible(), qPrintable(popupText + " did not open"));
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
     QTRY_VERIFY(!popup->isVisible());
+    settle(program);
 }
 
 QImage dashboardImage(QtProgram& program) {

@@ -18,6 +18,10 @@ struct TestProgram {
         : program(std::move(options), [this](int exitCode) { quits.push_back(exitCode); }) {}
 };
 
+// Lets the event loop run until the program has done what it was given (the commands handed to the line's
+// thread, their boxes answered, and the news for the window taken). Fails the test after 60 s.
+void settle(QtProgram& program);
+
 // The index of the port-list entry with `text`, or -1.
 int portEntryIndex(QtProgram& program, const std::string& text);
 

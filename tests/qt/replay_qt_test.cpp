@@ -80,7 +80,9 @@ class ReplayQtTest : public QObject {
         options.log = true;
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         QTRY_VERIFY_WITH_TIMEOUT(logLines().size() >= 1 + kLines, kLinesWithinMs);
         QVERIFY(test.program.window().close());
         lines = logLines().mid(0, 1 + kLines);

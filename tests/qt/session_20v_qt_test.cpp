@@ -44,7 +44,17 @@ StartOptions workshopLinkUp(const std::string& port) {
 // Starts the program; the link-up runs with its boxes answered.
 void start(TestProgram& test) {
     test.program.create();
+    settle(test.program);
     test.program.applyOptions();
+    settle(test.program);
+}
+
+SessionState sessionState(TestProgram& test) {
+    return test.program.look([](const AppState& s) { return s.session20v.session.state; });
+}
+
+int readingCount(TestProgram& test) {
+    return test.program.look([](const AppState& s) { return int(s.session20v.readingCount); });
 }
 
 QStringList problems(const QStringList& notes) {
@@ -245,30 +255,33 @@ class Session20vQtTest : public QObject {
         boxes.answer("Think twice :)", QMessageBox::Yes);
         TestProgram test(workshopLinkUp(sim.link()));
         start(test);
-        const Session20v& session = test.program.state().session20v;
-        QTRY_COMPARE_WITH_TIMEOUT(session.session.state, SessionState::Open, kLinkUpWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sessionState(test), SessionState::Open, kLinkUpWithinMs);
         QCOMPARE(boxes.seen().back().caption, QString("ECU identification"));
         QCOMPARE(boxes.seen().back().text, QString("ECU-SIM 20V TURBO ENGINECODING 00001SHOP 00000"));
 
         QTest::qWait(kSessionMs);
-        QCOMPARE(session.session.state, SessionState::Open);
+        QCOMPARE(sessionState(test), SessionState::Open);
         QCOMPARE(problems(sim.notes()), QStringList());
-        QCOMPARE(int(session.readingCount), 3);
-        QVERIFY(test.program.state().liveValues.revs > 0);
-        QVERIFY(test.program.state().liveValues.injectorMs > 0);
+        QCOMPARE(readingCount(test), 3);
+        QVERIFY(test.program.look([](const AppState& s) { return s.liveValues.revs; }) > 0);
+        QVERIFY(test.program.look([](const AppState& s) { return s.liveValues.injectorMs; }) > 0);
         // Group 4 added from the menu brings the battery's volts onto their gauge.
         chooseMenuItem(test.program, "&Logging", "20V group &4");
-        QTRY_VERIFY_WITH_TIMEOUT(test.program.state().liveValues.volts > 10, 3000);
-        QCOMPARE(int(session.readingCount), 4);
-        // No tick runs until the next wait: the transcript holds every byte the program has read.
-        const QString shownMismatch =
-            shownAgainstLine(test.program.state(), groupAnswers(lineBlocks(sim.transcriptBytes())));
+        QTRY_VERIFY_WITH_TIMEOUT(test.program.look([](const AppState& s) { return s.liveValues.volts; }) > 10, 3000);
+        QCOMPARE(readingCount(test), 4);
+        // Looked at between ticks: the transcript holds every byte the program has read.
+        const QString shownMismatch = test.program.look([&sim](const AppState& s) {
+            return shownAgainstLine(s, groupAnswers(lineBlocks(sim.transcriptBytes())));
+        });
         QVERIFY2(shownMismatch.isEmpty(), qPrintable(shownMismatch));
 
         const std::size_t before = boxes.seen().size();
         test.program.command(IDM_FAULTS_20V);
+        settle(test.program);
         test.program.command(IDM_CLEAR_FAULTS_20V);
+        settle(test.program);
         test.program.command(IDM_OUTPUT_TESTS_20V);
+        settle(test.program);
         const std::vector<SeenBox> seen(boxes.seen().begin() + long(before), boxes.seen().end());
         QVERIFY(seen.size() >= 4);
         QCOMPARE(seen[0].text, QString("00522 open or short to ground\n00523 no signal, intermittent"));
@@ -282,6 +295,7 @@ class Session20vQtTest : public QObject {
         QCOMPARE(problems(sim.notes()), QStringList());
 
         test.program.command(IDM_EXIT);
+        settle(test.program);
         QTRY_VERIFY_WITH_TIMEOUT(!sim.notes().filter("session ended by the program's end block").isEmpty(),
                                  3000);
 
@@ -324,15 +338,15 @@ class Session20vQtTest : public QObject {
         BoxWatcher boxes;
         TestProgram test(workshopLinkUp(sim.link()));
         start(test);
-        const Session20v& session = test.program.state().session20v;
-        QTRY_COMPARE_WITH_TIMEOUT(session.session.state, SessionState::Open, kLinkUpWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sessionState(test), SessionState::Open, kLinkUpWithinMs);
         for (int tick = 0; tick < kSessionMs / 500; ++tick) {
             QTest::qWait(500);
-            for (const auto& cell : session.list.cells) {
+            const ValueList list = test.program.look([](const AppState& s) { return s.session20v.list; });
+            for (const auto& cell : list.cells) {
                 QVERIFY2(!QString(cell.data()).contains("refused"), cell.data());
             }
         }
-        QCOMPARE(session.session.state, SessionState::Open);
+        QCOMPARE(sessionState(test), SessionState::Open);
 
         const std::size_t before = boxes.seen().size();
         chooseMenuItem(test.program, "E&rror codes", "20V &fault memory");
@@ -342,7 +356,7 @@ class Session20vQtTest : public QObject {
         QCOMPARE(seen.front().text, QString("00522 open or short to ground\n00523 no signal, intermittent"));
         QCOMPARE(seen.back().text, outputTestsEnd);
         QTest::qWait(1500);
-        QCOMPARE(session.session.state, SessionState::Open);
+        QCOMPARE(sessionState(test), SessionState::Open);
         QCOMPARE(problems(sim.notes()), QStringList());
         QVERIFY2(!sim.notes().filter(simNote).isEmpty(), qPrintable(sim.notes().join('\n')));
     }
@@ -359,13 +373,14 @@ class Session20vQtTest : public QObject {
         sinceDrop.start();
         QTRY_VERIFY_WITH_TIMEOUT(test.program.window().windowTitle().endsWith("the 20V link is lost"), 5000);
         QVERIFY2(sinceDrop.elapsed() <= 3000, qPrintable(QString::number(sinceDrop.elapsed())));
-        const float revs = test.program.state().liveValues.revs;
+        const float revs = test.program.look([](const AppState& s) { return s.liveValues.revs; });
         QVERIFY(revs > 0);
         QTest::qWait(1000);
-        QCOMPARE(test.program.state().liveValues.revs, revs);
+        QCOMPARE(test.program.look([](const AppState& s) { return s.liveValues.revs; }), revs);
 
         test.program.command(IDM_ENGINE_20V_TURBO);
-        QCOMPARE(test.program.state().session20v.session.state, SessionState::Open);
+        settle(test.program);
+        QCOMPARE(sessionState(test), SessionState::Open);
         QCOMPARE(sim.notes().filter(QRegularExpression("^address byte 10 answered")).size(), 2);
     }
 };

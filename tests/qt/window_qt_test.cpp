@@ -88,6 +88,7 @@ class WindowQtTest : public QObject {
     void showsTheDashboardAtRest() {
         TestProgram test;
         test.program.create();
+        settle(test.program);
         QtMainWindow& window = test.program.window();
         QCOMPARE(window.windowTitle(), QString(kTitle));
         QCOMPARE(window.dashboard().size(), QSize(622, 539));
@@ -103,6 +104,7 @@ class WindowQtTest : public QObject {
             QSKIP("needs a compositor's screenshots: runs under Weston");
         TestProgram test;
         test.program.create();
+        settle(test.program);
         QVERIFY(QTest::qWaitForWindowExposed(&test.program.window()));
         const QImage dashboard = dashboardImage(test.program);
         QTemporaryDir shots;
@@ -113,6 +115,7 @@ class WindowQtTest : public QObject {
     void thePortListHoldsThePromptAndTheSystemsPorts() {
         TestProgram test;
         test.program.create();
+        settle(test.program);
         QComboBox& list = test.program.window().portList();
         QCOMPARE(list.geometry().topLeft(), QPoint(20, 6));
         QCOMPARE(list.width(), 190);
@@ -132,6 +135,7 @@ class WindowQtTest : public QObject {
     void theMenuBarIsTheCoresMenu() {
         TestProgram test;
         test.program.create();
+        settle(test.program);
         QStringList built;
         for (QAction* popup : test.program.window().menuBar()->actions()) {
             built << popup->text() + (popup->isEnabled() ? "" : " greyed");
@@ -165,13 +169,16 @@ class WindowQtTest : public QObject {
         for (const QString& style : styles) {
             TestProgram test;
             test.program.create();
+            settle(test.program);
             using Marks = std::map<QString, QString>;
             QCOMPARE(loggingMarks(test.program, style),
                      (Marks{{"Logging on", "no mark"}, {"Logging off", "check mark"}}));
             test.program.command(40012);
+            settle(test.program);
             QCOMPARE(loggingMarks(test.program, style),
                      (Marks{{"Logging on", "check mark"}, {"Logging off", "no mark"}}));
             test.program.command(40013);
+            settle(test.program);
             QCOMPARE(loggingMarks(test.program, style),
                      (Marks{{"Logging on", "no mark"}, {"Logging off", "check mark"}}));
         }
@@ -182,6 +189,7 @@ class WindowQtTest : public QObject {
     void thePortListHasNoFocusUntilClicked() {
         TestProgram test;
         test.program.create();
+        settle(test.program);
         QtMainWindow& window = test.program.window();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -196,6 +204,7 @@ class WindowQtTest : public QObject {
     void aGreyedPopupDoesNotOpen() {
         TestProgram test;
         test.program.create();
+        settle(test.program);
         QMenuBar* bar = test.program.window().menuBar();
         for (QAction* popup : bar->actions()) {
             if (popup->text() != "E&rror codes") continue;
@@ -210,16 +219,18 @@ class WindowQtTest : public QObject {
     void anEngineCommandSetsTheTitle() {
         TestProgram test;
         test.program.create();
+        settle(test.program);
         chooseMenuItem(test.program, "&Engine", "16V Turbo");
         QCOMPARE(test.program.window().windowTitle(), QString(kTitle) + " - 16V Turbo");
         chooseMenuItem(test.program, "&Engine", "16V NA");
         QCOMPARE(test.program.window().windowTitle(), QString(kTitle) + " - 16V NA");
-        QCOMPARE(test.program.state().engineType, int(Engine16vNa));
+        QCOMPARE(test.program.look([](const AppState& s) { return s.engineType; }), int(Engine16vNa));
     }
 
     void resizingKeepsTheLayoutOnBlack() {
         TestProgram test;
         test.program.create();
+        settle(test.program);
         test.program.window().resize(800, 700);
         QTRY_COMPARE(test.program.window().dashboard().width(), 800);
         probes::Expectations expected = atRest();
@@ -232,6 +243,7 @@ class WindowQtTest : public QObject {
     void closingTheWindowEndsTheProgram() {
         TestProgram test;
         test.program.create();
+        settle(test.program);
         QVERIFY(test.program.window().close());
         QCOMPARE(test.quits, std::vector<int>{0});
         QVERIFY(test.program.ending());
@@ -240,6 +252,7 @@ class WindowQtTest : public QObject {
     void exitEndsTheProgram() {
         TestProgram test;
         test.program.create();
+        settle(test.program);
         chooseMenuItem(test.program, "&File", "E&xit");
         QCOMPARE(test.quits, std::vector<int>{0});
     }

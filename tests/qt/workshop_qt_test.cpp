@@ -114,7 +114,9 @@ class WorkshopQtTest : public QObject {
             options.workshop = row.workshop;
             TestProgram test(options);
             test.program.create();
+            settle(test.program);
             test.program.applyOptions();
+            settle(test.program);
             BoxWatcher boxes;
 
             MenuStateRow shown;
@@ -151,7 +153,9 @@ class WorkshopQtTest : public QObject {
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(workshopOptions(sim.link(), IDM_ENGINE_16V_NA));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         BoxWatcher boxes;
         QMenu* popup = openByKeys(test.program, Qt::Key_R, "E&rror codes");
         QVERIFY(popup != nullptr);
@@ -168,7 +172,9 @@ class WorkshopQtTest : public QObject {
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(workshopOptions(sim.link(), IDM_ENGINE_16V_NA));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         BoxWatcher boxes;
         boxes.answer("Think twice :)", QMessageBox::Yes);
         QMenu* popup = openByKeys(test.program, Qt::Key_A, "&Active testing");
@@ -190,6 +196,7 @@ class WorkshopQtTest : public QObject {
     void helpByClicks() {
         TestProgram test(workshopOptions(""));
         test.program.create();
+        settle(test.program);
         BoxWatcher boxes;
         chooseMenuItem(test.program, "&Help", "&About");
         chooseMenuItem(test.program, "&Help", "&How do I...?");
@@ -207,10 +214,12 @@ class WorkshopQtTest : public QObject {
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(workshopOptions(sim.link()));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         BoxWatcher boxes;
         chooseMenuItem(test.program, "&Engine", "20V NA");
-        QCOMPARE(test.program.state().engineType, int(Engine20vNa));
+        QCOMPARE(test.program.look([](const AppState& s) { return s.engineType; }), int(Engine20vNa));
         QCOMPARE(test.program.window().windowTitle(), QString("1 returned"));
         QTRY_VERIFY_WITH_TIMEOUT(!sim.notes().isEmpty(), 5000);
         QCOMPARE(sim.notes(), QStringList{"wake-up byte 33 answered"});
@@ -225,7 +234,9 @@ class WorkshopQtTest : public QObject {
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(workshopOptions(sim.link(), IDM_ENGINE_16V_NA));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         QtMainWindow& window = test.program.window();
         const QString silentTitle = QString(k16vNaTitle) + kNoAnswerNote;
 

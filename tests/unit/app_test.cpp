@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "app/activity_lamp.h"
 #include "app/command_dispatch.h"
 #include "app/main_window.h"
+#include "app/port_open.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
@@ -50,16 +52,18 @@ TEST(WindowCreation, WithNoPortRequestsTheEndAndStillStartsTheTimer) {
     EXPECT_EQ(shell.window.timerStarts, 1);
 }
 
-TEST(WindowDestruction, StopsTheTimerThenPostsQuitWithExitCodeZero) {
+TEST(WindowDestruction, StopsTheTimerAndClosesThePort) {
     Shell shell;
     onCreate(shell.ctx);
+    std::strcpy(shell.app.portPath, "\\\\.\\COM1");
+    ASSERT_TRUE(openPort(shell.ctx, 7680));
     shell.window.events.clear();
     onDestroy(shell.ctx);
     EXPECT_FALSE(shell.window.timerRunning);
-    ASSERT_EQ(shell.window.quits.size(), 1u);
-    EXPECT_EQ(shell.window.quits[0], 0);
-    const std::vector<std::string> expected{"timer-stop", "quit"};
+    EXPECT_TRUE(shell.window.quits.empty()) << "the window posts the quit once the line has ended";
+    const std::vector<std::string> expected{"timer-stop"};
     EXPECT_EQ(shell.window.events, expected);
+    EXPECT_FALSE(shell.line.isOpen());
 }
 
 // What one WM_COMMAND led to, in terms a user would notice.

@@ -145,7 +145,7 @@ TEST_F(DiagnosticsTest, EachReadoutShowsItsRegistersInOrderAndKeepsThem) {
         ScriptedSerialLine freshLine;
         FakeWindowServices freshWindow;
         ActivityLamp freshLamp{freshWindow};
-        Context fresh{freshApp, freshLine, freshWindow, devices, freshLamp};
+        Context fresh{freshApp, freshLine, freshWindow, freshWindow, devices, freshLamp};
         if (c.portOpen) {
             std::strcpy(freshApp.portPath, "\\\\.\\COM1");
             openPort(fresh, 7680);

@@ -221,7 +221,7 @@ TEST_F(LiveDataTest, AFirstTickWithoutAnAnswerGivesTheValuesOfRawZero) {
         ScriptedSerialLine noPort;
         FakeWindowServices freshWindow;
         ActivityLamp freshLamp{freshWindow};
-        Context fresh{freshApp, noPort, freshWindow, devices, freshLamp};
+        Context fresh{freshApp, noPort, freshWindow, freshWindow, devices, freshLamp};
         freshApp.engineType = first.engineType;
 
         pollTick(fresh);
@@ -299,7 +299,8 @@ TEST_F(LiveDataTest, ASixteenValveTickReadsThenRedrawsOnceWithTheNewValues) {
     auto last = window.events.end();
     EXPECT_EQ((std::vector<std::string>(last - 3, last)),
               (std::vector<std::string>{"releasedc", "getdc", "releasedc"}));
-    EXPECT_EQ(eventCount("getdc"), 16);
+    // Each exchange draws the lamp twice, each time through a canvas of its own.
+    EXPECT_EQ(eventCount("getdc"), 15 * 2 + 1);
     EXPECT_EQ(eventCount("read"), 30);
     EXPECT_GT(window.windowCanvas.calls.size(), 15u * 5u);
     EXPECT_EQ(eventCount("repaint"), 0);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // The folders of src/ and the folders each may include from, its own included. The serial line at the
 // bottom, then the protocol layers, the display and the window services interface, then the application
 // rules, and the two shells and the log viewer on top, each over the whole core and none over another.
-const std::set<std::string> kCore{"serial", "ecu16v", "ecu20v", "display", "window", "log", "app", "res"};
+const std::set<std::string> kCore{"serial", "ecu16v", "ecu20v", "display", "window", "log", "app", "line", "res"};
 
 std::set<std::string> coreAnd(const std::string& shell) {
     std::set<std::string> folders = kCore;
@@ -34,6 +34,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude{
     {"window", {"window", "display"}},
     {"log", {"log", "display", "ecu16v", "window", "res"}},
     {"app", {"app", "display", "ecu16v", "ecu20v", "log", "serial", "window", "res"}},
+    {"line", {"line", "app", "display", "ecu16v", "ecu20v", "log", "serial", "window", "res"}},
     {"res", {"res"}},
     {"win32", coreAnd("win32")},
     {"qt", coreAnd("qt")},

@@ -290,7 +290,7 @@ TEST_F(LogFileTest, StateTable) {
         AppState fresh;
         FakeWindowServices freshWindow;
         ActivityLamp freshLamp{freshWindow};
-        Context run{fresh, line, freshWindow, devices, freshLamp};
+        Context run{fresh, line, freshWindow, freshWindow, devices, freshLamp};
         fresh.engineType = c.engineType;
         for (Step step : c.steps) {
             switch (step) {
@@ -405,7 +405,7 @@ TEST_F(LogFileTest, WindowDestructionClosesTheFileAndLeavesLoggingAsItWas) {
     window.menuChecks.clear();
 
     onDestroy(ctx);
-    const std::vector<std::string> expected{"timer-stop", "quit"};
+    const std::vector<std::string> expected{"timer-stop"};
     EXPECT_EQ(window.events, expected);
     EXPECT_EQ(app.dataLog.logFile, nullptr);
     EXPECT_EQ(app.dataLog.loggingOn, 1);

@@ -203,7 +203,7 @@ TEST_F(SerialLinkTest, FillPortListFollowsWhatTheSystemReports) {
         freshDevices.openSucceeds = c.listAvailable;
         freshDevices.devices = c.devices;
         ActivityLamp freshLamp{freshWindow};
-        Context fresh{freshApp, freshLine, freshWindow, freshDevices, freshLamp};
+        Context fresh{freshApp, freshLine, freshWindow, freshWindow, freshDevices, freshLamp};
 
         EXPECT_EQ(fillPortList(fresh), c.result);
 
@@ -333,7 +333,7 @@ TEST_F(SerialLinkTest, OpenPortSetsTheLineFieldsAndKeepsTheDriversOthers) {
     for (const LineSettings& reported : {allSet, allClear}) {
         ScriptedSerialLine freshLine;
         AppState freshApp;
-        Context fresh{freshApp, freshLine, window, devices, lamp};
+        Context fresh{freshApp, freshLine, window, window, devices, lamp};
         std::strcpy(freshApp.portPath, "\\\\.\\COM2");
         freshLine.driverSettings = reported;
 
@@ -429,7 +429,7 @@ TEST_F(SerialLinkTest, ReadRegisterReturnsTheAnswerOrTheFallback) {
         ScriptedSerialLine freshLine;
         FakeWindowServices freshWindow;
         ActivityLamp freshLamp{freshWindow};
-        Context fresh{freshApp, freshLine, freshWindow, devices, freshLamp};
+        Context fresh{freshApp, freshLine, freshWindow, freshWindow, devices, freshLamp};
         if (c.portOpen) {
             std::strcpy(freshApp.portPath, "\\\\.\\COM1");
             openPort(fresh, 7680);
@@ -444,12 +444,13 @@ TEST_F(SerialLinkTest, ReadRegisterReturnsTheAnswerOrTheFallback) {
         EXPECT_EQ(freshLine.bytesSent(LineDirection::ToEcu),
                   c.portOpen ? std::vector<std::uint8_t>{c.request} : std::vector<std::uint8_t>{});
         EXPECT_EQ(freshLine.bytesSent(LineDirection::FromEcu), c.received);
-        // The lamp flashes whatever the line does: red, then black, then the old brush is back.
+        // The lamp flashes whatever the line does: red, then black, each time the old brush put back.
         const auto& calls = freshWindow.windowCanvas.calls;
-        ASSERT_EQ(calls.size(), 5u);
+        ASSERT_EQ(calls.size(), 6u);
         EXPECT_EQ(calls[0].op, CanvasOp::SelectBrush);
-        EXPECT_EQ(calls[2].op, CanvasOp::SelectBrush);
-        EXPECT_EQ(calls[4].op, CanvasOp::RestoreBrush);
+        EXPECT_EQ(calls[2].op, CanvasOp::RestoreBrush);
+        EXPECT_EQ(calls[3].op, CanvasOp::SelectBrush);
+        EXPECT_EQ(calls[5].op, CanvasOp::RestoreBrush);
         auto lamps = freshWindow.windowCanvas.roundRectsAt(1, 1, 15, 15);
         ASSERT_EQ(lamps.size(), 2u);
         EXPECT_EQ(lamps[0].brush, HeldBrush::Red);
@@ -463,14 +464,15 @@ TEST_F(SerialLinkTest, ReadRegisterReturnsTheAnswerOrTheFallback) {
     }
 }
 
-// A line that notes which brush the lamp shows at the moment the request goes out.
+// A line that notes the colour the lamp was last drawn in at the moment the request goes out.
 class LampWatchingLine : public ScriptedSerialLine {
   public:
     explicit LampWatchingLine(const RecordingCanvas& canvas) : canvas(canvas) {}
     std::vector<HeldBrush> brushAtWrite;
 
     bool write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) override {
-        brushAtWrite.push_back(canvas.brush);
+        const auto lamps = canvas.roundRectsAt(1, 1, 15, 15);
+        brushAtWrite.push_back(lamps.empty() ? HeldBrush::Default : lamps.back().brush);
         return ScriptedSerialLine::write(data, count, written);
     }
 
@@ -480,7 +482,7 @@ class LampWatchingLine : public ScriptedSerialLine {
 
 TEST_F(SerialLinkTest, ReadRegisterPurgesLightsTheLampThenWritesPausesAndReadsTwice) {
     LampWatchingLine watched(window.windowCanvas);
-    Context watchedCtx{app, watched, window, devices, lamp};
+    Context watchedCtx{app, watched, window, window, devices, lamp};
     std::strcpy(app.portPath, "\\\\.\\COM1");
     openPort(watchedCtx, 7680);
     watched.answers[0x0F] = 0x20;
@@ -488,8 +490,8 @@ TEST_F(SerialLinkTest, ReadRegisterPurgesLightsTheLampThenWritesPausesAndReadsTw
 
     EXPECT_EQ(readRegister(watched, lamp, 0x0F, 0), 0x20);
 
-    EXPECT_EQ(window.events, (std::vector<std::string>{"purge", "getdc", "write:0f", "sleep:10", "read",
-                                                       "read", "releasedc"}));
+    EXPECT_EQ(window.events, (std::vector<std::string>{"purge", "getdc", "releasedc", "write:0f", "sleep:10",
+                                                       "read", "read", "getdc", "releasedc"}));
     EXPECT_EQ(watched.brushAtWrite, std::vector<HeldBrush>{HeldBrush::Red});
     // The request goes out at once; echo and answer are taken after the pause.
     ASSERT_EQ(watched.transcript.size(), 3u);

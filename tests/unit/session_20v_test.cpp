@@ -13,6 +13,7 @@
 
 #include "app/command_dispatch.h"
 #include "app/main_window.h"
+#include "app/window_picture.h"
 #include "app/poll_tick.h"
 #include "fakes/kw1281_peer.h"
 #include "fakes/test_context.h"
@@ -105,7 +106,8 @@ TEST_F(Session20vTest, GroupsGoOnTheGaugesTheirTypeNamesAndAllInTheList) {
     EXPECT_EQ(cell(list, 2, 1), "");
     // The list stands where the lamps stood, in every paint.
     RecordingCanvas paint;
-    onPaint(ctx, paint);
+    WindowPicture picture = takePicture(app);
+    paintPicture(paint, picture);
     const std::vector<CanvasCall> texts = paint.callsOf(CanvasOp::TextOut);
     const auto first = std::find_if(texts.begin(), texts.end(), [](const CanvasCall& call) {
         return call.textView() == "1.1 6000 /min";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes/recording_canvas.h"
+#include "window/poll_timer.h"
 #include "window/window_services.h"
 
 struct RecordedBox {
@@ -18,7 +19,7 @@ struct RecordedBox {
     BoxIcon icon;
 };
 
-class FakeWindowServices : public WindowServices {
+class FakeWindowServices : public WindowServices, public PollTimer {
   public:
     // Answers for the coming message boxes, in order; a box with no scripted answer gets BoxAnswer::Ok.
     std::deque<BoxAnswer> boxAnswers;

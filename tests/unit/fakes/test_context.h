@@ -28,7 +28,7 @@ struct BasicTestContext {
     Window window = makeWindow(app);
     FakeDeviceList devices;
     ActivityLamp lamp{window};
-    Context ctx{app, line, window, devices, lamp};
+    Context ctx{app, line, window, window, devices, lamp};
 
   private:
     static Window makeWindow(AppState& state) {

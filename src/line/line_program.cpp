@@ -1,0 +1,83 @@
+#include "line/line_program.h"
+
+#include "app/command_dispatch.h"
+#include "app/main_window.h"
+#include "app/port_list.h"
+
+namespace {
+
+// How long a running sequence may go on once the end is asked, so an exchange under way ends as the ECU
+// expects; then the line gives way. The end of a 20V session has as long again.
+constexpr std::uint64_t kEndingGraceMs = 500;
+constexpr std::uint64_t kEndBlockMs = 500;
+
+}  // namespace
+
+LineProgram::LineProgram(SerialLine& port, DeviceList& devices, WindowServices& window, bool workshop,
+                         std::function<void()> wakeWindow, LineClock& clock, ThreadStarter startThread)
+    : clock_(clock),
+      window_(window),
+      thread_(clock, std::move(wakeWindow), std::move(startThread)),
+      line_(port, clock),
+      lineWindow_(thread_, app_),
+      side_(thread_, window),
+      ctx_{app_, line_, lineWindow_, thread_, devices, thread_, &thread_.ending()} {
+    app_.workshop = workshop;
+}
+
+LineProgram::~LineProgram() {
+    end();
+}
+
+void LineProgram::create() {
+    thread_.start([this] { onTimer(ctx_); },
+                  [this] {
+                      line_.abandonAt(clock_.nowMs() + kEndBlockMs);
+                      onDestroy(ctx_);
+                  });
+    thread_.post([this] { onCreate(ctx_); });
+}
+
+void LineProgram::applyOptions(const StartOptions& options) {
+    thread_.post([this, options] {
+        if (lineWindow_.endRequested()) return;
+        applyStartOptions(ctx_, options, namedPortEntry(options.port));
+    });
+}
+
+int LineProgram::namedPortEntry(const std::string& port) {
+    if (port.empty()) return 0;
+    for (int index = 1; index < lineWindow_.entryCount(); ++index) {
+        PortPath path = {};
+        const std::string text = lineWindow_.portEntryText(index);
+        if (ctx_.devices.devicePath(text.c_str(), path) && port == path) return index;
+    }
+    return 0;
+}
+
+void LineProgram::command(int id) {
+    thread_.post([this, id] { runCommand(ctx_, id); });
+}
+
+void LineProgram::windowCommand(std::uintptr_t wParam) {
+    if (isPortListPick(wParam)) {
+        portPicked(window_.selectedPortEntry());
+        return;
+    }
+    thread_.post([this, wParam] { dispatchCommand(ctx_, wParam); });
+}
+
+void LineProgram::portPicked(int index) {
+    thread_.post([this, index] {
+        lineWindow_.entryPicked(index);
+        selectPort(ctx_);
+    });
+}
+
+void LineProgram::end() {
+    if (ended_) return;
+    ended_ = true;
+    line_.abandonAt(clock_.nowMs() + kEndingGraceMs);
+    thread_.end();
+    side_.close();
+}

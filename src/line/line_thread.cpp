@@ -1,0 +1,229 @@
+#include "line/line_thread.h"
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "window/poll_period.h"
+
+namespace {
+
+// A display frame at 60 Hz: the shortest time the lamp stays lit.
+constexpr std::uint64_t kLampFrameMs = 16;
+
+BoxAnswer cancellingAnswer(BoxButtons buttons) {
+    switch (buttons) {
+        case BoxButtons::YesNo:
+            return BoxAnswer::No;
+        case BoxButtons::OkCancel:
+            return BoxAnswer::Cancel;
+        case BoxButtons::Ok:
+            break;
+    }
+    return BoxAnswer::Ok;
+}
+
+}  // namespace
+
+ThreadStarter standardThreads() {
+    return [](std::function<void()> body) -> std::function<void()> {
+        auto thread = std::make_shared<std::thread>(std::move(body));
+        return [thread] { thread->join(); };
+    };
+}
+
+LineThread::LineThread(LineClock& clock, std::function<void()> wakeWindow, ThreadStarter startThread)
+    : clock_(clock), wakeWindow_(std::move(wakeWindow)), startThread_(std::move(startThread)) {}
+
+LineThread::~LineThread() {
+    end();
+}
+
+void LineThread::start(Job tick, Job finish) {
+    tick_ = std::move(tick);
+    finish_ = std::move(finish);
+    joinThread_ = startThread_([this] { run(); });
+}
+
+void LineThread::post(Job job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ending_) return;
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+}
+
+void LineThread::inspect(const Job& look) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!joinThread_ || finished_) {
+        look();
+        return;
+    }
+    bool done = false;
+    looks_.push_back({&look, &done});
+    wake_.notify_all();
+    looked_.wait(lock, [&] { return done || finished_; });
+    // The thread ended before its next pause: nothing runs there any more.
+    if (!done) look();
+}
+
+void LineThread::answerBox(std::uint64_t boxId, BoxAnswer answer) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_[boxId] = answer;
+    }
+    wake_.notify_all();
+}
+
+std::optional<LineNews> LineThread::takeNews() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (news_.empty()) return std::nullopt;
+    LineNews item = std::move(news_.front());
+    news_.pop_front();
+    return item;
+}
+
+bool LineThread::busy() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !jobs_.empty() || jobRunning_;
+}
+
+void LineThread::end() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (joinThread_) std::exchange(joinThread_, nullptr)();
+}
+
+void LineThread::tell(LineNews item) {
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        first = news_.empty();
+        news_.push_back(std::move(item));
+    }
+    // One wake-up for a run of news: the window takes all that waits when it wakes.
+    if (first) wakeWindow_();
+}
+
+BoxAnswer LineThread::askBox(news::Box box) {
+    if (ending_) return cancellingAnswer(box.buttons);
+    putLampOutIfDue();
+    const std::uint64_t id = box.id = ++nextBoxId_;
+    const BoxButtons buttons = box.buttons;
+    tell(std::move(box));
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++boxesWaiting_;
+    for (;;) {
+        if (const auto found = answers_.find(id); found != answers_.end()) {
+            const BoxAnswer answer = found->second;
+            answers_.erase(found);
+            --boxesWaiting_;
+            return answer;
+        }
+        if (ending_) {
+            --boxesWaiting_;
+            return cancellingAnswer(buttons);
+        }
+        if (runDue(lock)) continue;
+        clock_.waitUntil(lock, wake_, nextDueMs());
+    }
+}
+
+void LineThread::startPollTimer() {
+    ticking_ = true;
+    tickDueMs_ = clock_.nowMs() + kPollPeriodMs;
+}
+
+void LineThread::stopPollTimer() {
+    ticking_ = false;
+}
+
+void LineThread::exchangeStarted() {
+    lampOutPending_ = false;
+    if (lampLit_) return;
+    lampLit_ = true;
+    lampLitAtMs_ = clock_.nowMs();
+    tell(news::Lamp{true});
+}
+
+void LineThread::exchangeEnded() {
+    lampOutPending_ = true;
+}
+
+void LineThread::putLampOutIfDue() {
+    if (!lampOutPending_ || clock_.nowMs() < lampLitAtMs_ + kLampFrameMs) return;
+    lampOutPending_ = false;
+    lampLit_ = false;
+    tell(news::Lamp{false});
+}
+
+std::uint64_t LineThread::nextDueMs() {
+    std::uint64_t due = ticking_ ? tickDueMs_ : kNeverMs;
+    if (lampOutPending_) due = std::min(due, lampLitAtMs_ + kLampFrameMs);
+    return due;
+}
+
+void LineThread::runLooks() {
+    if (looks_.empty()) return;
+    while (!looks_.empty()) {
+        (*looks_.front().first)();
+        *looks_.front().second = true;
+        looks_.pop_front();
+    }
+    looked_.notify_all();
+}
+
+bool LineThread::runDue(std::unique_lock<std::mutex>& lock) {
+    runLooks();
+    lock.unlock();
+    putLampOutIfDue();
+    const bool tickDue = ticking_ && !ending_ && clock_.nowMs() >= tickDueMs_;
+    if (tickDue) runTick();
+    lock.lock();
+    return tickDue;
+}
+
+void LineThread::runTick() {
+    // The next due time is a period after the one that fired; a tick that ran past it has the latest
+    // period boundary due at once, and only that one.
+    tickDueMs_ += kPollPeriodMs;
+    tick_();
+    const std::uint64_t now = clock_.nowMs();
+    if (tickDueMs_ <= now) tickDueMs_ += (now - tickDueMs_) / kPollPeriodMs * kPollPeriodMs;
+}
+
+void LineThread::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!ending_) {
+        runLooks();
+        // Commands before a due tick, as a window's queue hands posted messages out before the timer's.
+        if (!jobs_.empty()) {
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            jobRunning_ = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            jobRunning_ = false;
+            continue;
+        }
+        if (runDue(lock)) continue;
+        if (ending_) break;
+        clock_.waitUntil(lock, wake_, nextDueMs());
+    }
+    lock.unlock();
+    finish_();
+    lampOutPending_ = lampLit_;
+    lampLitAtMs_ = 0;
+    putLampOutIfDue();
+    lock.lock();
+    runLooks();
+    finished_ = true;
+    looked_.notify_all();
+}
