@@ -1,0 +1,258 @@
+// The hand-over between the window's thread and the line's: jobs in the order given and after the tick that
+// runs, ticks that never pile up, a box answered while the ticks go on, and an end that does not wait for a
+// box. The line's thread is real; its clock is moved by the test.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/scripted_serial_line.h"
+#include "line/line_thread.h"
+#include "line/stoppable_line.h"
+
+namespace {
+
+// A clock that moves only when told. The line's thread looks again every millisecond of real time while
+// it waits, so no move is missed.
+class ManualClock final : public LineClock {
+  public:
+    std::uint64_t nowMs() override { return now_.load(); }
+    void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                   std::uint64_t dueMs) override {
+        if (now_.load() >= dueMs) return;
+        wake.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    void advance(std::uint64_t ms) { now_ += ms; }
+
+  private:
+    std::atomic<std::uint64_t> now_{10'000};
+};
+
+// What the line's thread did, in order, readable from the test's thread.
+class Log {
+  public:
+    void add(std::string entry) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.push_back(std::move(entry));
+    }
+    std::vector<std::string> entries() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return entries_;
+    }
+    int count(const std::string& entry) {
+        int found = 0;
+        for (const std::string& e : entries()) found += e == entry ? 1 : 0;
+        return found;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> entries_;
+};
+
+// Waits, in real time but bounded, for something the line's thread does; false when it never came.
+template <class Condition>
+bool eventually(Condition condition) {
+    for (int tries = 0; tries < 5000; ++tries) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+struct HandOver : ::testing::Test {
+    ManualClock clock;
+    std::atomic<int> wakes{0};
+    Log log;
+    LineThread thread{clock, [this] { ++wakes; }, standardThreads()};
+    std::function<void()> tickBody = [] {};
+
+    void start() {
+        thread.start(
+            [this] {
+                log.add("tick");
+                tickBody();
+            },
+            [this] { log.add("finish"); });
+        thread.post([this] { thread.startPollTimer(); });
+        ASSERT_TRUE(eventually([this] { return !thread.busy(); }));
+    }
+
+    // The next box the line's thread asked, taken from its news.
+    std::optional<news::Box> nextBox() {
+        std::optional<news::Box> box;
+        eventually([&] {
+            while (std::optional<LineNews> item = thread.takeNews()) {
+                if (auto* asked = std::get_if<news::Box>(&*item)) box = *asked;
+            }
+            return box.has_value();
+        });
+        return box;
+    }
+};
+
+TEST_F(HandOver, TicksComeEveryPeriodOnTheClockAndJobsRunInTheirOrderAfterTheRunningTick) {
+    std::atomic<bool> tickMayEnd{false};
+    std::atomic<bool> inTick{false};
+    tickBody = [&] {
+        inTick = true;
+        eventually([&] { return tickMayEnd.load(); });
+        inTick = false;
+    };
+    start();
+    clock.advance(499);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(log.count("tick"), 0) << "no tick before its period";
+    clock.advance(1);
+    ASSERT_TRUE(eventually([&] { return inTick.load(); }));
+    // Commands given while the tick runs wait for it, then run in the order given.
+    thread.post([&] { log.add("first"); });
+    thread.post([&] { log.add("second"); });
+    EXPECT_TRUE(thread.busy());
+    tickMayEnd = true;
+    ASSERT_TRUE(eventually([&] { return log.count("second") == 1; }));
+    EXPECT_EQ(log.entries(), (std::vector<std::string>{"tick", "first", "second"}));
+}
+
+TEST_F(HandOver, ATickThatRunsPastItsPeriodIsFollowedByOneTickAtOnceNeverMore) {
+    int ticks = 0;
+    // The first tick takes 1300 ms: three periods fall due meanwhile, and only one tick makes up for them.
+    tickBody = [&] {
+        if (++ticks == 1) clock.advance(1300);
+    };
+    start();
+    clock.advance(500);
+    ASSERT_TRUE(eventually([&] { return log.count("tick") == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(log.count("tick"), 2);
+    // The period goes on from the timer's own start: the next falls due at 2000 ms, 200 ms from now.
+    clock.advance(199);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(log.count("tick"), 2);
+    clock.advance(1);
+    EXPECT_TRUE(eventually([&] { return log.count("tick") == 3; }));
+}
+
+TEST_F(HandOver, ABoxWaitsForItsAnswerWhileTheTicksGoOnAndItsJobThenContinues) {
+    start();
+    thread.post([&] {
+        const BoxAnswer answer =
+            thread.askBox(news::Box{0, BoxOwner::MainWindow, "Sure?", "Question", BoxButtons::YesNo, BoxIcon::Question});
+        log.add(answer == BoxAnswer::Yes ? "yes" : "no");
+    });
+    const std::optional<news::Box> box = nextBox();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, "Sure?");
+    for (int tick = 1; tick <= 3; ++tick) {
+        clock.advance(500);
+        ASSERT_TRUE(eventually([&] { return log.count("tick") == tick; })) << "tick " << tick;
+    }
+    EXPECT_TRUE(thread.busy()) << "the job waits for its box";
+    thread.answerBox(box->id, BoxAnswer::Yes);
+    ASSERT_TRUE(eventually([&] { return log.count("yes") == 1; }));
+    EXPECT_EQ(log.entries().back(), "yes");
+    EXPECT_FALSE(thread.busy());
+}
+
+TEST_F(HandOver, EndingWhileABoxWaitsCancelsTheBoxRunsTheFinishAndStartsNothingAfter) {
+    start();
+    thread.post([&] {
+        const BoxAnswer answer =
+            thread.askBox(news::Box{0, BoxOwner::MainWindow, "Clear?", "Question", BoxButtons::YesNo, BoxIcon::Question});
+        log.add(answer == BoxAnswer::No ? "cancelled" : "answered");
+        // A box asked once the end is under way is not shown at all.
+        thread.askBox(news::Box{0, BoxOwner::MainWindow, "Again?", "Question", BoxButtons::OkCancel, BoxIcon::Question});
+        log.add("after");
+    });
+    thread.post([&] { log.add("later job"); });
+    ASSERT_TRUE(nextBox().has_value());
+    thread.end();
+    EXPECT_EQ(log.entries(), (std::vector<std::string>{"cancelled", "after", "finish"}));
+    clock.advance(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(log.count("tick"), 0);
+    while (std::optional<LineNews> item = thread.takeNews()) {
+        if (auto* box = std::get_if<news::Box>(&*item)) EXPECT_NE(box->text, "Again?");
+    }
+    // A look asked after the end runs at once on the asking thread.
+    bool looked = false;
+    thread.inspect([&] { looked = true; });
+    EXPECT_TRUE(looked);
+}
+
+TEST_F(HandOver, TheLampStaysLitAFrameAndGoesOutWhenTheRunOfExchangesIsOver) {
+    tickBody = [&] {
+        thread.exchangeStarted();
+        thread.exchangeEnded();
+        thread.exchangeStarted();
+        thread.exchangeEnded();
+    };
+    start();
+    clock.advance(500);
+    std::vector<bool> lamp;
+    ASSERT_TRUE(eventually([&] {
+        while (std::optional<LineNews> item = thread.takeNews()) {
+            if (auto* l = std::get_if<news::Lamp>(&*item)) lamp.push_back(l->lit);
+        }
+        return !lamp.empty();
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (std::optional<LineNews> item = thread.takeNews()) {
+        if (auto* l = std::get_if<news::Lamp>(&*item)) lamp.push_back(l->lit);
+    }
+    EXPECT_EQ(lamp, std::vector<bool>{true}) << "lit once for the run, not yet out within its frame";
+    clock.advance(16);
+    ASSERT_TRUE(eventually([&] {
+        while (std::optional<LineNews> item = thread.takeNews()) {
+            if (auto* l = std::get_if<news::Lamp>(&*item)) lamp.push_back(l->lit);
+        }
+        return lamp.size() == 2;
+    }));
+    EXPECT_EQ(lamp, (std::vector<bool>{true, false}));
+}
+
+// The port as an ending program uses it: nothing waits once the abandon time has come.
+TEST(StoppableLineTest, ReadsAreCutToTheAbandonTimeAndNothingWaitsOrGoesOutAfterIt) {
+    ManualClock clock;
+    ScriptedSerialLine port;
+    std::string message;
+    ASSERT_TRUE(port.open("\\\\.\\COM1", message));
+    StoppableLine line(port, clock);
+    PortTimeouts timeouts;
+    timeouts.ReadTotalTimeoutConstant = 1100;
+    ASSERT_TRUE(line.setCommTimeouts(timeouts));
+    std::uint8_t buffer[4];
+    std::uint32_t received = 0;
+
+    line.abandonAt(clock.nowMs() + 300);
+    const std::uint64_t before = port.nowMs;
+    EXPECT_TRUE(line.read(buffer, 4, received));
+    EXPECT_EQ(port.nowMs - before, 300u) << "a silent ECU's read ends at the abandon time";
+    PortTimeouts after;
+    ASSERT_TRUE(port.getCommTimeouts(after));
+    EXPECT_EQ(after, timeouts) << "the program's time-outs are put back";
+
+    clock.advance(300);
+    const std::uint64_t clockBefore = port.nowMs;
+    EXPECT_TRUE(line.read(buffer, 4, received));
+    EXPECT_EQ(received, 0u);
+    line.sleepMs(1000);
+    EXPECT_EQ(port.nowMs, clockBefore) << "neither the read nor the sleep waited";
+    std::uint32_t written = 0;
+    const std::uint8_t byte = 0x01;
+    EXPECT_FALSE(line.write(&byte, 1, written));
+    EXPECT_FALSE(line.setCommBreak());
+    EXPECT_GE(line.monotonicMs(), port.monotonicMs() + 3'600'000) << "every deadline on the line's clock is past";
+
+    // The end block is given time again, the clock never running back.
+    const std::uint64_t jumped = line.monotonicMs();
+    line.abandonAt(clock.nowMs() + 500);
+    EXPECT_TRUE(line.write(&byte, 1, written));
+    EXPECT_GE(line.monotonicMs(), jumped);
+}
+
+}  // namespace
