@@ -118,7 +118,8 @@ void ChartPanel::alignPlotArea() {
     const int right = margins.right() + int(std::lround(plot.right())) - (width() - kPlotRightMargin);
     const int top = margins.top() + kPlotPadding - int(std::lround(plot.top()));
     const int bottom = margins.bottom() + int(std::lround(plot.bottom())) - (height() - kPlotPadding);
-    const QMargins wanted(std::max(0, left), std::max(0, top), std::max(0, right), std::max(0, bottom));
+    // Above and below, where the axes' lines take more than the padding, they stand outside the view.
+    const QMargins wanted(std::max(0, left), top, std::max(0, right), bottom);
     if (wanted != margins) chart()->setMargins(wanted);
     const double lineHeight = QFontMetrics(name_->font()).height();
     const double middle = std::round(plot.center().y());

@@ -67,6 +67,14 @@ void LogView::setChartHeights() {
     bottom_->layout()->setContentsMargins(0, 0, scrollBar, 0);
     const int row = chartRowHeight(image ? kSmallestPlotLines : kReadablePlotLines, chartLineHeight());
     for (ChartPanel* chart : charts_) chart->setMinimumHeight(row);
+    // A window shows one chart at least, an image all.
+    scroll_->setMinimumHeight(image ? row * int(charts_.size())
+                                    : std::min<int>(row, row * int(charts_.size())));
+}
+
+void LogView::layOutAsImage() {
+    kind_ = ViewKind::Image;
+    setChartHeights();
 }
 
 void LogView::makeCharts(std::size_t count) {
@@ -201,8 +209,7 @@ void LogView::keyPressEvent(QKeyEvent* event) {
 }
 
 QImage LogView::render(QSize size) {
-    kind_ = ViewKind::Image;
-    setChartHeights();
+    layOutAsImage();
     resize(size);
     if (!isVisible()) show();
     // Lay out and size every chart before drawing, so the series are thinned for the final widths.

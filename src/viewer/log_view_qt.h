@@ -61,7 +61,10 @@ class LogView : public QWidget {
     // The height of a line of the charts' texts.
     int chartLineHeight() const;
 
-    // The whole view drawn at `size` as an image shows it: every chart, none scrolled away.
+    // From now on laid out as an image shows the view: every chart, none scrolled away, each at least
+    // kSmallestPlotLines high (minimumSizeHint() then has room for all).
+    void layOutAsImage();
+    // The whole view drawn at `size` as an image shows it.
     QImage render(QSize size);
 
   signals:

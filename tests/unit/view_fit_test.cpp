@@ -229,26 +229,26 @@ INSTANTIATE_TEST_SUITE_P(
                  1155,
                  false,
                  {"00:00", "00:10", "00:20", "00:30", "00:40", "00:50", "01:00"}},
-        TickCase{"AMinuteNarrow", 0, 60, 200, false, {"00:00", "00:30", "01:00"}},
-        // h:mm:ss takes more room: an hour on 830 columns labelled every ten minutes.
+        TickCase{"AMinuteNarrow", 0, 60, 200, false, {"00:00", "00:15", "00:30", "00:45", "01:00"}},
+        TickCase{"AMinuteNarrower", 0, 60, 100, false, {"00:00", "00:30", "01:00"}},
+        // h:mm:ss takes more room: an hour on 830 columns labelled every ten minutes; its first label, half
+        // of which would stand more than the 20 pixels of room left of the plot, is left out.
         TickCase{"AnHourAt1024",
                  0,
                  3750,
                  830,
                  true,
-                 {"0:00:00", "0:10:00", "0:20:00", "0:30:00", "0:40:00", "0:50:00", "1:00:00"}},
-        TickCase{"AnHourSqueezed", 0, 3750, 300, true, {"0:00:00", "0:30:00", "1:00:00"}},
-        // At most twelve, however wide.
+                 {"0:10:00", "0:20:00", "0:30:00", "0:40:00", "0:50:00", "1:00:00"}},
+        TickCase{"AnHourSqueezed", 0, 3750, 300, true, {"0:15:00", "0:30:00", "0:45:00", "1:00:00"}},
+        // At most twelve, however wide: every five seconds would be thirteen.
         TickCase{"NeverMoreThanTwelve",
                  0,
                  60,
                  20000,
                  false,
-                 {"00:00", "00:05", "00:10", "00:15", "00:20", "00:25", "00:30", "00:35", "00:40", "00:45",
-                  "00:50", "00:55", "01:00"}},
-        // A label that would stand out of the window at the end is left out.
-        TickCase{"AnEndLabelWithoutRoomLeftOut", 0, 60, 100, false, {"00:30"}},
-        TickCase{"NoRoomForAny", 0, 60, 10, false, {}}),
+                 {"00:00", "00:10", "00:20", "00:30", "00:40", "00:50", "01:00"}},
+        TickCase{"ATinyPlotKeepsOne", 0, 60, 10, false, {"00:00"}},
+        TickCase{"NoRoomForAny", 30, 31, 0, true, {}}),
     [](const testing::TestParamInfo<TickCase>& info) { return info.param.name; });
 
 struct BreakCase {
