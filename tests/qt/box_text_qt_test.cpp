@@ -74,7 +74,7 @@ class BoxTextQtTest : public QObject {
                                         .arg(rows[0][1].left)
                                         .arg(pixels)));
                 QVERIFY(cells[1].left > labelsEnd);
-                QVERIFY(cells[0].left < 1.0);
+                QCOMPARE(cells[0].left, rows[0][0].left);
             }
             QCOMPARE(rows[3][0].text, QString("Water temp:"));
             QCOMPARE(rows[15][1].text, QString("10"));

@@ -131,10 +131,11 @@ class ViewerFitQtTest : public QObject {
         const QFontMetrics metrics(view.font());
         for (const QString& line : readout.split('\n'))
             QVERIFY2(metrics.horizontalAdvance(line) <= view.width() - 2 * kViewMargin, qPrintable(line));
+        const QStringList lines = readout.split('\n');
         const QString flat = QString(readout).replace('\n', "  ");
         for (const QString& item : flat.split("  ", Qt::SkipEmptyParts)) {
             if (item.startsWith("lamps lit") || item.startsWith("identification")) continue;
-            QVERIFY2(std::any_of(readout.split('\n').begin(), readout.split('\n').end(),
+            QVERIFY2(std::any_of(lines.begin(), lines.end(),
                                  [&](const QString& line) { return line.contains(item); }),
                      qPrintable("split: " + item));
         }
