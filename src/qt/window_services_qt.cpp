@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/window_layout.h"
+#include "qt/box_text_qt.h"
 #include "qt/caption_room_qt.h"
 #include "qt/owner_block_qt.h"
 
@@ -92,6 +93,12 @@ BoxAnswer QtWindowServices::messageBox(BoxOwner owner, const char* text, const c
     QMessageBox box(iconOf(icon), fromCore(caption), fromCore(text), buttonsOf(buttons),
                     owned ? &window_ : nullptr);
     box.setTextFormat(Qt::PlainText);
+    // The text as the program gave it, for assistive tools and checks; its tab stops shown as columns.
+    box.setProperty(kBoxPlainTextProperty, box.text());
+    if (hasTabStops(box.text())) {
+        box.setTextFormat(Qt::RichText);
+        box.setText(tabStopsAsColumns(box.text(), 2 * box.fontMetrics().averageCharWidth()));
+    }
     makeRoomForCaption(box);
     // An owned box stays above its owner and blocks it, as on Windows, where it disables the window; a box
     // with no owner leaves the window usable. Either way the line goes on while the box waits.

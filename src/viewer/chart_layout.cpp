@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr int kPixelsPerTimeLabel = 110;
-
-}  // namespace
-
-int timeTickCount(int columns) {
-    return std::clamp(columns / kPixelsPerTimeLabel + 1, 2, 12);
-}
-
 std::vector<PixelSpan> lampMarks(std::span<const LineSpan> spans, double firstLine, double lastLine, int left,
                                  int right) {
     std::vector<PixelSpan> marks;

@@ -21,14 +21,13 @@ inline constexpr Rgb kLineColour{0, 60, 200};
 inline constexpr Rgb kCursorColour{90, 90, 90};
 inline constexpr Rgb kLampLitColour{255, 0, 0};
 
+// The view's margin around its parts.
+inline constexpr int kViewMargin = 4;
 // The plot areas start this far from the left edge and end this far from the right one.
 inline constexpr int kPlotLeft = 170;
 inline constexpr int kPlotRightMargin = 24;
 // Each lamp's row in the strip under the charts.
 inline constexpr int kLampRowHeight = 14;
-
-// How many time labels a plot `columns` pixels wide has room for.
-int timeTickCount(int columns);
 
 // A run of pixel columns, from `from` up to but not including `to`.
 struct PixelSpan {
@@ -48,6 +47,7 @@ struct ScreenArea {
     bool operator==(const ScreenArea&) const = default;
 };
 
-// The viewer's window on a screen whose free area (without task bars and panels) is `workArea`: 1200 by
-// 1000 pixels where they fit, else as much as there is, in the middle of it.
+// The viewer's window, its frame included, on a screen whose free area (without task bars and panels) is
+// `workArea`: 1200 by 1000 pixels where they fit, else as much as there is, in the middle of it; never
+// larger than the free area.
 ScreenArea fittedWindow(const ScreenArea& workArea);

@@ -1,8 +1,12 @@
 #include "viewer/chart_panel_qt.h"
 
+#include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
+
+#include "viewer/time_axis_qt.h"
 
 QColor ChartPanel::lineColour() {
     return QColor(kLineColour.red, kLineColour.green, kLineColour.blue);
@@ -15,28 +19,28 @@ ChartPanel::ChartPanel(QWidget* parent)
       valueAxis_(new QValueAxis) {
     QChart* chart = this->chart();  // the view owns it
     chart->legend()->hide();
-    chart->setMargins(QMargins(kPlotLeft, 2, kPlotRightMargin, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setMargins(QMargins(kPlotLeft, kPlotPadding, kPlotRightMargin, kPlotPadding));
     chart->setBackgroundRoundness(0);
     chart->addSeries(series_);
     series_->setPen(QPen(lineColour(), 1.5));
 
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    // The axes give the range and the grid lines; the texts are the chart's own.
     timeAxis_->setLabelsVisible(false);
     timeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    timeAxis_->setLabelsFont(small);
     chart->addAxis(timeAxis_, Qt::AlignBottom);
-    valueAxis_->setLabelFormat("%g");
     valueAxis_->setTickCount(2);
-    valueAxis_->setLabelsFont(small);
+    valueAxis_->setLabelsVisible(false);
     chart->addAxis(valueAxis_, Qt::AlignLeft);
     series_->attachAxis(timeAxis_);
     series_->attachAxis(valueAxis_);
     setRenderHint(QPainter::Antialiasing);
-    setMinimumHeight(36);
 
-    name_ = new QGraphicsSimpleTextItem(chart);
-    name_->setFont(small);
+    const QFont small = chartLabelFont(font());
+    for (QGraphicsSimpleTextItem** item : {&name_, &units_, &scaleTop_, &scaleBottom_}) {
+        *item = new QGraphicsSimpleTextItem(chart);
+        (*item)->setFont(small);
+    }
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
         alignPlotArea();
         if (int(plot.width()) != columns_) showRange(firstLine_, lastLine_);
@@ -53,12 +57,15 @@ ChartPanel::ChartPanel(QWidget* parent)
 void ChartPanel::setChart(const ChartSeries& chart) {
     values_ = chart.values;
     valueAxis_->setRange(chart.minValue, chart.maxValue);
-    name_->setText(QString::fromStdString(chart.name + "\n" + chart.units));
-    withHours_ = double(values_.size()) * kSecondsPerLine >= 3600.0;
+    name_->setText(QString::fromStdString(chart.name));
+    units_->setText(QString::fromStdString(chart.units));
+    scaleTop_->setText(QString::fromStdString(scaleLabel(chart.maxValue)));
+    scaleBottom_->setText(QString::fromStdString(scaleLabel(chart.minValue)));
+    alignPlotArea();
 }
 
-void ChartPanel::setTimeLabels(bool shown) {
-    timeAxis_->setLabelsVisible(shown);
+std::vector<const QGraphicsSimpleTextItem*> ChartPanel::labels() const {
+    return {name_, units_, scaleTop_, scaleBottom_};
 }
 
 void ChartPanel::showRange(double firstLine, double lastLine) {
@@ -69,7 +76,9 @@ void ChartPanel::showRange(double firstLine, double lastLine) {
     columns_ = columns;
     for (const QString& label : timeAxis_->categoriesLabels()) timeAxis_->remove(label);
     timeAxis_->setStartValue(firstSeconds);
-    for (const TimeTick& tick : timeTicks(firstSeconds, lastSeconds, timeTickCount(columns), withHours_))
+    // Grid lines on the time labels' ticks, each named by its label, which the axis does not show.
+    for (const TimeTick& tick :
+         timeAxisTicks(firstLine, lastLine, values_.size(), columns, textWidthIn(chartLabelFont(font()))))
         timeAxis_->append(QString::fromStdString(tick.label), tick.seconds);
     timeAxis_->setRange(firstSeconds, lastSeconds);
     QList<QPointF> points;
@@ -98,16 +107,27 @@ qsizetype ChartPanel::pointCount() const {
     return series_->count();
 }
 
-// The axis labels take what room they need; the margins make up the rest, so that every chart's plot
-// area spans the same columns of the window.
+// The axes take what room they need; the margins make up the rest, so that every chart's plot area spans
+// the same columns of the window, and its height less the padding. The texts stand as the Windows viewer
+// draws them: the name and unit left in the middle, the scale's ends right-aligned by the plot's top and
+// bottom.
 void ChartPanel::alignPlotArea() {
     const QRectF plot = chart()->plotArea();
     const QMargins margins = chart()->margins();
     const int left = margins.left() + kPlotLeft - int(std::lround(plot.left()));
     const int right = margins.right() + int(std::lround(plot.right())) - (width() - kPlotRightMargin);
-    const QMargins wanted(std::max(0, left), margins.top(), std::max(0, right), margins.bottom());
+    const int top = margins.top() + kPlotPadding - int(std::lround(plot.top()));
+    const int bottom = margins.bottom() + int(std::lround(plot.bottom())) - (height() - kPlotPadding);
+    // Above and below, where the axes' lines take more than the padding, they stand outside the view.
+    const QMargins wanted(std::max(0, left), top, std::max(0, right), bottom);
     if (wanted != margins) chart()->setMargins(wanted);
-    name_->setPos(4, plot.center().y() - name_->boundingRect().height() / 2);
+    const double lineHeight = QFontMetrics(name_->font()).height();
+    const double middle = std::round(plot.center().y());
+    name_->setPos(kViewMargin, middle - lineHeight);
+    units_->setPos(kViewMargin, middle);
+    scaleTop_->setPos(kPlotLeft - kViewMargin - scaleTop_->boundingRect().width(), plot.top());
+    scaleBottom_->setPos(kPlotLeft - kViewMargin - scaleBottom_->boundingRect().width(),
+                         plot.bottom() - lineHeight);
 }
 
 void ChartPanel::placeCursor() {

@@ -1,5 +1,8 @@
 // One value's chart against time: its scale (a 16V quantity's gauge's), the line thinned to the pixels shown,
-// and the cursor. Mouse clicks, drags and the wheel are passed on, so that every chart moves together.
+// and the cursor. Mouse clicks, drags and the wheel are passed on, so that every chart moves together. Its
+// plot spans the view's plot columns and its height less kPlotPadding above and below; its name, unit and
+// scale stand left of it as the Windows viewer draws them, never shortened. The time labels are under all
+// charts (TimeAxis); the grid lines here stand on their ticks.
 #pragma once
 
 #include <QCategoryAxis>
@@ -22,8 +25,8 @@ class ChartPanel : public QChartView {
 
     // The value on each line of the log (NaN where a line has none) and the chart's scale.
     void setChart(const ChartSeries& chart);
-    // Whether the time axis is labelled (on the lowest chart only); it is not at first.
-    void setTimeLabels(bool shown);
+    // The texts beside the plot: the name, the unit and the scale's ends.
+    std::vector<const QGraphicsSimpleTextItem*> labels() const;
     // Shows the lines from first to last; the series holds at most two points per pixel column.
     void showRange(double firstLine, double lastLine);
     void setCursorLine(double line);
@@ -54,9 +57,11 @@ class ChartPanel : public QChartView {
     QLineSeries* series_;
     // Seconds since the log's first line, labelled on round steps.
     QCategoryAxis* timeAxis_;
-    bool withHours_ = false;  // a log of an hour or more: every label h:mm:ss
     QValueAxis* valueAxis_;
     QGraphicsSimpleTextItem* name_;
+    QGraphicsSimpleTextItem* units_;
+    QGraphicsSimpleTextItem* scaleTop_;
+    QGraphicsSimpleTextItem* scaleBottom_;
     QGraphicsLineItem* cursor_;
     double firstLine_ = 0.0;
     double lastLine_ = 1.0;

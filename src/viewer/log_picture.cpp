@@ -8,17 +8,18 @@
 
 namespace {
 
-constexpr int kMargin = 4;
+constexpr int kMargin = kViewMargin;
 constexpr int kReadoutLines = 3;
-constexpr int kPlotPadding = 2;
+// A readout longer than this (a 20V log of very many values) shows its first lines.
+constexpr int kMostReadoutLines = 8;
 constexpr int kSmallestPlotWidth = 200;
 
 int plotWidth(int width) {
     return std::max(1, width - kPlotLeft - kPlotRightMargin);
 }
 
-int smallestChartHeight(int lineHeight) {
-    return 2 * lineHeight + 2 * kPlotPadding;
+int smallestRow(ViewKind kind, int lineHeight) {
+    return chartRowHeight(kind == ViewKind::Window ? kReadablePlotLines : kSmallestPlotLines, lineHeight);
 }
 
 int lampStripHeight(bool lampStrip) {
@@ -86,30 +87,40 @@ void drawLampStrip(std::vector<Shape>& shapes, const LogDocument& document, cons
 
 }  // namespace
 
-ViewLayout layoutView(int width, int height, int lineHeight, std::size_t charts, bool lampStrip) {
+ViewLayout layoutView(int width, int height, int lineHeight, std::size_t charts, bool lampStrip,
+                      ViewKind kind, int readoutLines, int scrollTop) {
     ViewLayout layout;
-    layout.readout = {kMargin, kMargin, width - kMargin, kMargin + kReadoutLines * lineHeight};
+    layout.readout = {kMargin, kMargin, width - kMargin,
+                      kMargin + std::clamp(readoutLines, kReadoutLines, kMostReadoutLines) * lineHeight};
     layout.status = {kMargin, height - kMargin - lineHeight, width - kMargin, height - kMargin};
     const int plotRight = kPlotLeft + plotWidth(width) + 1;
     const int stripTop = layout.status.top - lampStripHeight(lampStrip);
     if (lampStrip)
         layout.lampStrip = {kPlotLeft, stripTop, plotRight, stripTop + kLampCount * kLampRowHeight};
     layout.timeLabelsTop = stripTop - lineHeight - kMargin;
-    const int top = chartsTop(lineHeight);
-    const int chartHeight =
-        charts == 0 ? 0
-                    : std::max(smallestChartHeight(lineHeight), (layout.timeLabelsTop - top) / int(charts));
-    for (std::size_t chart = 0; chart < charts; ++chart) {
-        const int chartTop = top + int(chart) * chartHeight;
-        layout.plots.push_back(
-            {kPlotLeft, chartTop + kPlotPadding, plotRight, chartTop + chartHeight - kPlotPadding});
+    layout.charts = {0, layout.readout.bottom + kMargin, width, layout.timeLabelsTop};
+    const ChartRows rows =
+        chartRows(layout.charts.bottom - layout.charts.top, charts, smallestRow(kind, lineHeight));
+    layout.chartsHeight = rows.totalHeight;
+    if (rows.scrolls && kind == ViewKind::Window) {
+        layout.scrollTop =
+            std::clamp(scrollTop, 0, rows.totalHeight - (layout.charts.bottom - layout.charts.top));
+    } else {
+        layout.charts.bottom = layout.charts.top + rows.totalHeight;
+        if (charts > 0) layout.timeLabelsTop = layout.charts.bottom;
     }
-    if (!layout.plots.empty()) layout.timeLabelsTop = layout.plots.back().bottom + kPlotPadding;
+    for (std::size_t chart = 0; chart < charts; ++chart) {
+        const int chartTop = layout.charts.top - layout.scrollTop + int(chart) * rows.rowHeight;
+        layout.plots.push_back(
+            {kPlotLeft, chartTop + kPlotPadding, plotRight, chartTop + rows.rowHeight - kPlotPadding});
+    }
     return layout;
 }
 
-int chartsTop(int lineHeight) {
-    return kMargin + kReadoutLines * lineHeight + kMargin;
+std::vector<std::string> readoutLinesIn(const LogDocument& document, int width, const TextWidth& textWidth) {
+    std::vector<std::string> lines = readoutLines(document.readout(), width - 2 * kMargin, textWidth);
+    if (lines.size() > std::size_t(kMostReadoutLines)) lines.resize(kMostReadoutLines);
+    return lines;
 }
 
 double lineAtX(const ViewRange& range, int width, int x) {
@@ -123,28 +134,41 @@ int xOfLine(const ViewRange& range, int width, double line) {
     return pixelWithin(x, kPlotLeft, kPlotLeft + plotWidth(width));
 }
 
-PixelSize smallestView(int lineHeight, std::size_t charts, bool lampStrip) {
+PixelSize smallestView(int lineHeight, std::size_t charts, bool lampStrip, ViewKind kind) {
+    const std::size_t shown = kind == ViewKind::Window ? std::min<std::size_t>(charts, 1) : charts;
     return {kPlotLeft + kSmallestPlotWidth + kPlotRightMargin,
-            kMargin + kReadoutLines * lineHeight + kMargin + int(charts) * smallestChartHeight(lineHeight) +
+            kMargin + kReadoutLines * lineHeight + kMargin + int(shown) * smallestRow(kind, lineHeight) +
                 lineHeight + kMargin + lampStripHeight(lampStrip) + lineHeight + kMargin};
 }
 
-std::vector<Shape> drawLogView(const LogDocument& document, int width, int height, int lineHeight) {
+std::vector<Shape> drawLogView(const LogDocument& document, int width, int height, int lineHeight,
+                               const TextWidth& textWidth, ViewKind kind, int scrollTop) {
     const bool lampStrip = !document.lampSpans().empty();
-    const ViewLayout layout = layoutView(width, height, lineHeight, document.charts().size(), lampStrip);
+    const std::vector<std::string> readout = readoutLinesIn(document, width, textWidth);
+    const ViewLayout layout = layoutView(width, height, lineHeight, document.charts().size(), lampStrip, kind,
+                                         int(readout.size()), scrollTop);
     std::vector<Shape> shapes;
     shapes.push_back({Shape::Kind::Fill, kBackground, {0, 0, width, height}, {}, {}, TextAlign::Left});
-    shapes.push_back(
-        {Shape::Kind::Paragraph, kTextColour, layout.readout, {}, document.readout(), TextAlign::Left});
     const ViewRange& range = document.range();
+    std::vector<TimeTick> ticks;
     if (range.lines() > 0) {
-        const double firstSeconds = range.firstLine() * kSecondsPerLine;
-        const double lastSeconds = range.lastLine() * kSecondsPerLine;
-        const bool withHours = double(range.lines()) * kSecondsPerLine >= 3600.0;
-        const std::vector<TimeTick> ticks =
-            timeTicks(firstSeconds, lastSeconds, timeTickCount(plotWidth(width)), withHours);
-        for (std::size_t chart = 0; chart < layout.plots.size(); ++chart)
-            drawChart(shapes, document.charts()[chart], layout.plots[chart], ticks, range, width, lineHeight);
+        ticks =
+            timeAxisTicks(range.firstLine(), range.lastLine(), range.lines(), plotWidth(width), textWidth);
+        for (std::size_t chart = 0; chart < layout.plots.size(); ++chart) {
+            const PixelBox& plot = layout.plots[chart];
+            if (plot.bottom > layout.charts.top && plot.top < layout.charts.bottom)
+                drawChart(shapes, document.charts()[chart], plot, ticks, range, width, lineHeight);
+        }
+    }
+    // Scrolled charts end where the readout and the parts under them begin.
+    shapes.push_back(
+        {Shape::Kind::Fill, kBackground, {0, 0, width, layout.charts.top}, {}, {}, TextAlign::Left});
+    shapes.push_back(
+        {Shape::Kind::Fill, kBackground, {0, layout.charts.bottom, width, height}, {}, {}, TextAlign::Left});
+    std::string lines;
+    for (const std::string& line : readout) lines += (lines.empty() ? "" : "\n") + line;
+    shapes.push_back({Shape::Kind::Paragraph, kTextColour, layout.readout, {}, lines, TextAlign::Left});
+    if (range.lines() > 0) {
         for (const TimeTick& tick : ticks) {
             shapes.push_back(text(xOfLine(range, width, tick.seconds / kSecondsPerLine), layout.timeLabelsTop,
                                   tick.label, TextAlign::Centre));
@@ -152,10 +176,10 @@ std::vector<Shape> drawLogView(const LogDocument& document, int width, int heigh
         if (lampStrip) drawLampStrip(shapes, document, layout.lampStrip);
         const double cursorLine = double(range.cursorLine());
         const int cursor = xOfLine(range, width, cursorLine);
+        const int top = layout.plots.empty() ? 0 : std::max(layout.plots.front().top, layout.charts.top);
         const int bottom = lampStrip ? layout.lampStrip.bottom : layout.timeLabelsTop;
         if (!layout.plots.empty() && cursorLine >= range.firstLine() && cursorLine <= range.lastLine())
-            shapes.push_back(line(Shape::Kind::DashedLine, kCursorColour, {cursor, layout.plots.front().top},
-                                  {cursor, bottom}));
+            shapes.push_back(line(Shape::Kind::DashedLine, kCursorColour, {cursor, top}, {cursor, bottom}));
     }
     shapes.push_back(text(layout.status.left, layout.status.top, document.status()));
     return shapes;

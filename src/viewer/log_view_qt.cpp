@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <map>
 #include <new>
@@ -13,22 +14,67 @@ LogView::LogView(QWidget* parent)
     : QWidget(parent),
       sessions_(new QComboBox),
       readout_(new QLabel),
-      layout_(new QVBoxLayout(this)),
+      scroll_(new QScrollArea),
+      chartsLayout_(new QVBoxLayout),
+      bottom_(new QWidget),
+      timeAxis_(new TimeAxis),
       strip_(new LampStrip) {
-    layout_->setContentsMargins(4, 4, 4, 4);
-    layout_->setSpacing(0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kViewMargin, kViewMargin, kViewMargin, kViewMargin);
+    layout->setSpacing(0);
     sessions_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    layout_->addWidget(sessions_, 0, Qt::AlignLeft);
+    layout->addWidget(sessions_, 0, Qt::AlignLeft);
     connect(sessions_, &QComboBox::activated, this, [this](int index) { showSession(std::size_t(index)); });
+    // Broken into lines by the portable rules; its lines never widen the window.
     readout_->setTextFormat(Qt::PlainText);
-    readout_->setWordWrap(true);
     readout_->setMinimumHeight(3 * fontMetrics().height());
     readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout_->addWidget(readout_);
-    layout_->addWidget(strip_);
+    readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(readout_);
+    layout->addSpacing(kViewMargin);
+
+    auto* charts = new QWidget;
+    charts->setLayout(chartsLayout_);
+    chartsLayout_->setContentsMargins(0, 0, 0, 0);
+    chartsLayout_->setSpacing(0);
+    scroll_->setWidget(charts);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll_, 1);
+
+    // Beside the scroll bar's room, so that the labels and lamps stand on the charts' columns.
+    auto* bottom = new QVBoxLayout(bottom_);
+    bottom->setSpacing(0);
+    bottom->addWidget(timeAxis_);
+    bottom->addWidget(strip_);
+    layout->addWidget(bottom_);
     connect(strip_, &LampStrip::clickedAt, this, &LogView::setCursorLine);
     setFocusPolicy(Qt::StrongFocus);
+    setChartHeights();
     showDocument({});
+}
+
+int LogView::chartLineHeight() const {
+    return QFontMetrics(chartLabelFont(font())).height();
+}
+
+void LogView::setChartHeights() {
+    const bool image = kind_ == ViewKind::Image;
+    // A window keeps the scroll bar's room whether it scrolls or not: the charts' columns never move.
+    scroll_->setVerticalScrollBarPolicy(image ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    const int scrollBar = image ? 0 : scroll_->verticalScrollBar()->sizeHint().width();
+    bottom_->layout()->setContentsMargins(0, 0, scrollBar, 0);
+    const int row = chartRowHeight(image ? kSmallestPlotLines : kReadablePlotLines, chartLineHeight());
+    for (ChartPanel* chart : charts_) chart->setMinimumHeight(row);
+    // A window shows one chart at least, an image all.
+    scroll_->setMinimumHeight(image ? row * int(charts_.size())
+                                    : std::min<int>(row, row * int(charts_.size())));
+}
+
+void LogView::layOutAsImage() {
+    kind_ = ViewKind::Image;
+    setChartHeights();
 }
 
 void LogView::makeCharts(std::size_t count) {
@@ -39,8 +85,7 @@ void LogView::makeCharts(std::size_t count) {
     while (charts_.size() < count) {
         auto* chart = new ChartPanel;
         charts_.push_back(chart);
-        // Between the chooser and readout, and the lamp strip.
-        layout_->insertWidget(int(charts_.size()) + 1, chart, 1);
+        chartsLayout_->addWidget(chart, 1);
         connect(chart, &ChartPanel::clickedAt, this, &LogView::setCursorLine);
         connect(chart, &ChartPanel::draggedBy, this, &LogView::panBy);
         connect(chart, &ChartPanel::wheeledAt, this, [this](double line, int steps) {
@@ -48,7 +93,7 @@ void LogView::makeCharts(std::size_t count) {
             showView();
         });
     }
-    for (std::size_t at = 0; at < charts_.size(); ++at) charts_[at]->setTimeLabels(at + 1 == charts_.size());
+    setChartHeights();
 }
 
 std::optional<std::string> LogView::open(std::string_view fileName, std::string_view text) {
@@ -98,9 +143,23 @@ void LogView::showView() {
         chart->showRange(range.firstLine(), range.lastLine());
         chart->setCursorLine(double(range.cursorLine()));
     }
+    timeAxis_->showRange(range.firstLine(), range.lastLine(), range.lines());
+    timeAxis_->setVisible(range.lines() > 0);
     strip_->showRange(range.firstLine(), range.lastLine());
     strip_->setCursorLine(double(range.cursorLine()));
-    readout_->setText(QString::fromStdString(document_.readout()));
+    showReadout();
+}
+
+void LogView::showReadout() {
+    QString text;
+    for (const std::string& line : readoutLinesIn(document_, width(), textWidthIn(readout_->font())))
+        text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(line);
+    readout_->setText(text);
+}
+
+void LogView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    showReadout();
 }
 
 void LogView::showRange(double firstLine, double lastLine) {
@@ -150,6 +209,7 @@ void LogView::keyPressEvent(QKeyEvent* event) {
 }
 
 QImage LogView::render(QSize size) {
+    layOutAsImage();
     resize(size);
     if (!isVisible()) show();
     // Lay out and size every chart before drawing, so the series are thinned for the final widths.

@@ -1,12 +1,15 @@
 // The charts of one log as LogDocument gives them: a readout of every value at the cursor, and the values
 // stacked against one time axis: a 16V log's ten quantities and its fault-lamp strip, or a 20V log's values
 // each with its unit, one session at a time (a chooser above the readout picks it where the file holds
-// more than one). Zoom and pan move every chart together, by the mouse and the keys of LogDocument.
+// more than one). Zoom and pan move every chart together, by the mouse and the keys of LogDocument. The
+// portable rules fit it to its room: the readout breaks between its items, the charts scroll under it
+// rather than shrink below a readable height, and the time labels under them are as many as fit.
 #pragma once
 
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <optional>
@@ -17,6 +20,8 @@
 #include "viewer/chart_panel_qt.h"
 #include "viewer/lamp_strip_qt.h"
 #include "viewer/log_document.h"
+#include "viewer/log_picture.h"
+#include "viewer/time_axis_qt.h"
 
 class LogView : public QWidget {
     Q_OBJECT
@@ -51,8 +56,15 @@ class LogView : public QWidget {
     QString readout() const { return readout_->text(); }
     const ChartPanel& chart(std::size_t index) const { return *charts_[index]; }
     const LampStrip& lampStrip() const { return *strip_; }
+    const TimeAxis& timeAxis() const { return *timeAxis_; }
+    QScrollArea& chartsArea() const { return *scroll_; }
+    // The height of a line of the charts' texts.
+    int chartLineHeight() const;
 
-    // The whole view drawn at `size`, as the screen would show it.
+    // From now on laid out as an image shows the view: every chart, none scrolled away, each at least
+    // kSmallestPlotLines high (minimumSizeHint() then has room for all).
+    void layOutAsImage();
+    // The whole view drawn at `size` as an image shows it.
     QImage render(QSize size);
 
   signals:
@@ -61,10 +73,14 @@ class LogView : public QWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // Makes `count` charts, the last with the time labels, keeping those there are.
+    // Makes `count` charts, keeping those there are.
     void makeCharts(std::size_t count);
+    // Each chart as low as the view's kind lets it be: readable in a window, less in an image.
+    void setChartHeights();
+    void showReadout();
     // Builds the charts, the strip and the chooser of the document as it now stands; on running out of
     // memory shows no log instead and gives the message.
     std::optional<std::string> showDocument(std::string_view fileName);
@@ -74,7 +90,11 @@ class LogView : public QWidget {
     LogDocument document_;
     QComboBox* sessions_;
     QLabel* readout_;
-    QVBoxLayout* layout_;
+    QScrollArea* scroll_;
+    QVBoxLayout* chartsLayout_;
     std::vector<ChartPanel*> charts_;
+    QWidget* bottom_;  // the time labels and the lamp strip, as wide as the charts beside the scroll bar
+    TimeAxis* timeAxis_;
     LampStrip* strip_;
+    ViewKind kind_ = ViewKind::Window;
 };

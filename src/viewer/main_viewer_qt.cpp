@@ -34,6 +34,7 @@ int writePng(const ViewerOptions& options) {
     if (error) return fail(*error);
     if (view.document().is20v() && !view.showSession(options.sessionNumber - 1))
         return fail(outOfMemoryMessage(view.document().fileName()));
+    view.layOutAsImage();
     const QSize smallest = view.minimumSizeHint();
     if (options.width < smallest.width() || options.height < smallest.height()) {
         return fail(tooSmallMessage(view.chartCount(), !view.document().lampSpans().empty(), smallest.width(),

@@ -52,8 +52,10 @@ int writePngOf(const ViewerOptions& options) {
     if (options.width < smallest.width || options.height < smallest.height) {
         error = tooSmallMessage(document.charts().size(), lampStrip, smallest.width, smallest.height);
     } else {
-        error = writePng(drawLogView(document, options.width, options.height, lineHeight), font,
-                         options.width, options.height, options.png);
+        const GdiTextWidth textWidth(font);
+        error =
+            writePng(drawLogView(document, options.width, options.height, lineHeight, textWidth.function()),
+                     font, options.width, options.height, options.png);
     }
     DeleteObject(font);
     return error ? fail(*error) : 0;

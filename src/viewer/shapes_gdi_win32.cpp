@@ -60,8 +60,8 @@ void drawShape(HDC dc, const Shape& shape) {
         case Shape::Kind::Paragraph:
             SetTextColor(dc, colourOf(shape.colour));
             SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-            DrawTextA(dc, shape.text.data(), int(shape.text.size()), &rect,
-                      DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+            // Broken into lines by the portable rules, drawn as they are.
+            DrawTextA(dc, shape.text.data(), int(shape.text.size()), &rect, DT_LEFT | DT_TOP | DT_NOPREFIX);
             break;
     }
 }
@@ -84,6 +84,20 @@ int lineHeightOf(HFONT font) {
     SelectObject(dc, previous);
     DeleteDC(dc);
     return metrics.tmHeight > 0 ? int(metrics.tmHeight) : 1;
+}
+
+GdiTextWidth::GdiTextWidth(HFONT font)
+    : dc_(CreateCompatibleDC(nullptr)), previous_(SelectObject(dc_, font)) {}
+
+GdiTextWidth::~GdiTextWidth() {
+    SelectObject(dc_, previous_);
+    DeleteDC(dc_);
+}
+
+int GdiTextWidth::operator()(std::string_view text) const {
+    SIZE size{};
+    GetTextExtentPoint32A(dc_, text.data(), int(text.size()), &size);
+    return int(size.cx);
 }
 
 void drawShapes(HDC dc, HFONT font, const std::vector<Shape>& shapes) {

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 #include "viewer/chart_layout.h"
 
@@ -27,14 +28,33 @@ ViewerWindow::ViewerWindow() : view_(new LogView) {
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&Open...", QKeySequence::Open, this, &ViewerWindow::chooseLog);
     file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
-    const QRect free = screen()->availableGeometry();
-    const ScreenArea area = fittedWindow({free.x(), free.y(), free.width(), free.height()});
-    setGeometry(area.x, area.y, area.width, area.height);
+    fitToScreen();
     connect(view_, &LogView::documentShown, this, [this] {
         setWindowTitle(QString::fromStdString(view_->document().title()));
         statusBar()->showMessage(QString::fromStdString(view_->document().status()));
     });
     view_->setFocus();
+}
+
+void ViewerWindow::fitToScreen() {
+    const QRect free = screen()->availableGeometry();
+    const ScreenArea area = fittedWindow({free.x(), free.y(), free.width(), free.height()});
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(area.x + frame.left(), area.y + frame.top(), area.width - frame.left() - frame.right(),
+                area.height - frame.top() - frame.bottom());
+}
+
+// The window system tells the frame's size once the window is shown: then the frame goes inside too.
+bool ViewerWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    const QEvent::Type type = event->type();
+    if (!fittedWithFrame_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
+        windowHandle() != nullptr && !windowHandle()->frameMargins().isNull() && !isMaximized() &&
+        !isFullScreen()) {
+        fittedWithFrame_ = true;
+        fitToScreen();
+    }
+    return handled;
 }
 
 bool ViewerWindow::openLog(const QString& path) {

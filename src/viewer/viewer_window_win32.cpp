@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "viewer/chart_layout.h"
 #include "viewer/file_dialogs_win32.h"
 #include "viewer/log_file_win32.h"
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr int kWheelStep = WHEEL_DELTA;
+// The scroll bar stays, greyed while every chart fits, so that the charts' width never changes with it.
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_VSCROLL;
 
 ScreenArea workAreaAtCursor() {
     POINT cursor{};
@@ -46,8 +50,8 @@ bool ViewerWindow::create(HINSTANCE instance, int show) {
     font_ = createViewerFont();
     lineHeight_ = lineHeightOf(font_);
     const ScreenArea area = fittedWindow(workAreaAtCursor());
-    window_ = CreateWindowExA(0, kViewerWindowClass, kViewerName, WS_OVERLAPPEDWINDOW, area.x, area.y,
-                              area.width, area.height, nullptr, nullptr, instance, this);
+    window_ = CreateWindowExA(0, kViewerWindowClass, kViewerName, kWindowStyle, area.x, area.y, area.width,
+                              area.height, nullptr, nullptr, instance, this);
     if (!window_) return false;
     DragAcceptFiles(window_, TRUE);
     ShowWindow(window_, show);
@@ -100,16 +104,16 @@ LRESULT ViewerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(window_, nullptr, FALSE);
             return 0;
         case WM_GETMINMAXINFO: {
-            const PixelSize smallest =
-                smallestView(lineHeight_, document_.charts().size(), !document_.lampSpans().empty());
-            RECT frame{0, 0, smallest.width, smallest.height};
-            AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
+            const PixelSize smallest = smallestView(lineHeight_, document_.charts().size(),
+                                                    !document_.lampSpans().empty(), ViewKind::Window);
+            RECT frame{0, 0, smallest.width + GetSystemMetrics(SM_CXVSCROLL), smallest.height};
+            AdjustWindowRectEx(&frame, kWindowStyle, TRUE, 0);
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
             limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
             return 0;
         }
         case WM_LBUTTONDOWN:
-            if (GET_Y_LPARAM(lParam) < chartsTop(lineHeight_)) return 0;
+            if (GET_Y_LPARAM(lParam) < layout_.charts.top) return 0;
             SetCapture(window_);
             dragX_ = GET_X_LPARAM(lParam);
             document_.range().setCursor(lineAt(dragX_));
@@ -140,6 +144,9 @@ LRESULT ViewerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_VSCROLL:
+            scrollBy(wParam);
+            return 0;
         case WM_KEYDOWN:
             if (key(wParam)) return 0;
             break;
@@ -187,7 +194,8 @@ void ViewerWindow::paint() {
     HDC buffer = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
     HGDIOBJ previous = SelectObject(buffer, bitmap);
-    drawShapes(buffer, font_, drawLogView(document_, width, height, lineHeight_));
+    const GdiTextWidth textWidth(font_);
+    drawShapes(buffer, font_, view(width, height, textWidth.function()));
     BitBlt(dc, 0, 0, width, height, buffer, 0, 0, SRCCOPY);
     SelectObject(buffer, previous);
     DeleteObject(bitmap);
@@ -232,7 +240,8 @@ void ViewerWindow::savePng() {
     if (path.empty()) return;
     RECT client{};
     GetClientRect(window_, &client);
-    const auto shapes = drawLogView(document_, client.right, client.bottom, lineHeight_);
+    const GdiTextWidth textWidth(font_);
+    const auto shapes = view(client.right, client.bottom, textWidth.function());
     if (const auto error = writePng(shapes, font_, client.right, client.bottom, path))
         MessageBoxA(window_, error->c_str(), kImageNotSavedCaption, MB_OK | MB_ICONWARNING);
 }
@@ -269,6 +278,51 @@ bool ViewerWindow::key(WPARAM virtualKey) {
     document_.press(key, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
     redraw();
     return true;
+}
+
+std::vector<Shape> ViewerWindow::view(int width, int height, const TextWidth& textWidth) {
+    const int readoutLines = int(readoutLinesIn(document_, width, textWidth).size());
+    layout_ = layoutView(width, height, lineHeight_, document_.charts().size(),
+                         !document_.lampSpans().empty(), ViewKind::Window, readoutLines, layout_.scrollTop);
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    bar.nMax = std::max(0, layout_.chartsHeight - 1);
+    bar.nPage = UINT(std::max(0, layout_.charts.bottom - layout_.charts.top));
+    bar.nPos = layout_.scrollTop;
+    SetScrollInfo(window_, SB_VERT, &bar, TRUE);
+    return drawLogView(document_, width, height, lineHeight_, textWidth, ViewKind::Window, layout_.scrollTop);
+}
+
+void ViewerWindow::scrollTo(int top) {
+    layout_.scrollTop = top;
+    redraw();
+}
+
+void ViewerWindow::scrollBy(WPARAM request) {
+    const int page = layout_.charts.bottom - layout_.charts.top;
+    switch (LOWORD(request)) {
+        case SB_LINEUP:
+            return scrollTo(layout_.scrollTop - lineHeight_);
+        case SB_LINEDOWN:
+            return scrollTo(layout_.scrollTop + lineHeight_);
+        case SB_PAGEUP:
+            return scrollTo(layout_.scrollTop - page);
+        case SB_PAGEDOWN:
+            return scrollTo(layout_.scrollTop + page);
+        case SB_TOP:
+            return scrollTo(0);
+        case SB_BOTTOM:
+            return scrollTo(layout_.chartsHeight);
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO bar{};
+            bar.cbSize = sizeof bar;
+            bar.fMask = SIF_TRACKPOS;
+            GetScrollInfo(window_, SB_VERT, &bar);
+            return scrollTo(bar.nTrackPos);
+        }
+    }
 }
 
 double ViewerWindow::lineAt(int x) const {

@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "viewer/log_document.h"
+#include "viewer/log_picture.h"
 
 inline constexpr const char* kViewerWindowClass = "ecu-log-view";
 
@@ -17,6 +19,7 @@ class ViewerWindow {
     ~ViewerWindow();
 
     // Registers the class and makes the window, fitted to the screen it opens on; false when it cannot.
+    // Where its charts do not all fit at a readable height, they scroll under the readout.
     bool create(HINSTANCE instance, int show);
     // Opens the log at path; on failure says why in a message box and returns false.
     bool openLog(const std::string& path);
@@ -26,6 +29,7 @@ class ViewerWindow {
     HWND handle() const { return window_; }
     LogDocument& document() { return document_; }
     int lineHeight() const { return lineHeight_; }
+    HFONT font() const { return font_; }
 
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -35,8 +39,13 @@ class ViewerWindow {
     void chooseLog();
     void savePng();
     bool key(WPARAM virtualKey);
+    // Scrolls the charts to `top` pixels down (kept within them) and draws them there.
+    void scrollTo(int top);
+    void scrollBy(WPARAM request);
     double lineAt(int x) const;
     int clientWidth() const;
+    // The view as the window shows it now, and its layout.
+    std::vector<Shape> view(int width, int height, const TextWidth& textWidth);
 
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
@@ -44,4 +53,5 @@ class ViewerWindow {
     std::string path_;
     LogDocument document_;
     int dragX_ = -1;
+    ViewLayout layout_;  // as last drawn: where the charts are, how far they scroll
 };

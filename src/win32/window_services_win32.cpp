@@ -2,6 +2,7 @@
 
 #include "app/window_layout.h"
 #include "res/resource_ids.h"
+#include "win32/box_caption_win32.h"
 
 namespace {
 constexpr int kLoggingPopup = 2;  // "&Logging", the third popup of the menu bar
@@ -48,6 +49,7 @@ UINT menuMarkFlags(bool checked) {
 
 BoxAnswer Win32WindowServices::messageBox(BoxOwner owner, const char* text, const char* caption,
                                           BoxButtons buttons, BoxIcon icon) {
+    const CaptionRoom room;
     return boxAnswerOf(MessageBoxA(owner == BoxOwner::MainWindow ? window_ : nullptr, text, caption,
                                    messageBoxStyle(buttons, icon)));
 }

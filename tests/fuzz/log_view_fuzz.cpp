@@ -15,8 +15,12 @@ namespace {
 
 constexpr int kWidth = 900, kHeight = 700, kLineHeight = 16;
 
+int textWidth(std::string_view text) {
+    return 7 * int(text.size());
+}
+
 void checkView(const LogDocument& document) {
-    for (const Shape& shape : drawLogView(document, kWidth, kHeight, kLineHeight)) {
+    for (const Shape& shape : drawLogView(document, kWidth, kHeight, kLineHeight, textWidth)) {
         for (const PixelPoint& point : shape.points) {
             FUZZ_CHECK(point.x >= -1 && point.x <= kWidth + 1);
             FUZZ_CHECK(point.y >= -kHeight && point.y <= 2 * kHeight);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "qt/box_text_qt.h"
 #include "qt/caption_room_qt.h"
 #include "window/box_width.h"
 
@@ -51,9 +52,10 @@ void BoxWatcher::look() {
         const QWindow* handle = box->windowHandle();
         const bool attachable =
             handle != nullptr && handle->modality() != Qt::NonModal && handle->transientParent() != nullptr;
-        seen_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                         box->parentWidget() != nullptr, attachable, false,
-                         box->width() >= boxWidthForCaption(captionTextWidth(box->windowTitle())),
+        const QVariant given = box->property(kBoxPlainTextProperty);
+        seen_.push_back({box->windowTitle(), given.isValid() ? given.toString() : box->text(), box->text(),
+                         box->icon(), box->standardButtons(), box->parentWidget() != nullptr, attachable,
+                         false, box->width() >= boxWidthForCaption(captionTextWidth(box->windowTitle())),
                          isOver(*box, mainWindow())});
         clickMenuBar();
         // Before the answer: whether the click opened a menu, which is then closed.

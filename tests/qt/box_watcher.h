@@ -12,7 +12,8 @@
 
 struct SeenBox {
     QString caption;
-    QString text;
+    QString text;   // as the program gave it, tabs and all
+    QString shown;  // as the box's label shows it (tab stops as the columns of a table)
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     bool owned;  // owned by the main window

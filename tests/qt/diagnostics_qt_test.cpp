@@ -113,6 +113,10 @@ class DiagnosticsQtTest : public QObject {
             const SeenBox& box = boxes.seen().back();
             QCOMPARE(box.caption, readout.caption);
             QCOMPARE(box.text, readoutText(readout, values));
+            // Tab stops as columns that line up, whatever the font (box_text_qt_test); plain text otherwise.
+            QCOMPARE(box.shown.startsWith("<table"), readout.format.contains('\t'));
+            QCOMPARE(box.shown.count("<tr>"),
+                     readout.format.contains('\t') ? readout.format.count('\n') + 1 : 0);
             QCOMPARE(box.icon, QMessageBox::Information);
             QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QVERIFY(box.owned);

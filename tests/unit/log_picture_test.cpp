@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kWidth = 1200, kHeight = 1000, kLineHeight = 16;
 
+int textWidth(std::string_view text) {
+    return 7 * int(text.size());
+}
+
 // A 16V log whose revs climb from 0 to 8000 (the revs gauge's scale) and back, the first lamp lit on
 // lines `litFrom` to `litTo`.
 std::string revsLog(std::size_t lines, std::size_t litFrom, std::size_t litTo, float revsOnLine3 = NAN) {
@@ -56,8 +60,8 @@ TEST(LogPicture, ChartsStackBetweenTheReadoutAndTheLampStripOverTheSameColumns) 
     const ViewLayout layout = layoutView(kWidth, kHeight, kLineHeight, 10, true);
     ASSERT_EQ(layout.plots.size(), 10u);
     EXPECT_GE(layout.plots.front().top, layout.readout.bottom);
-    EXPECT_LE(chartsTop(kLineHeight), layout.plots.front().top);
-    EXPECT_GE(chartsTop(kLineHeight), layout.readout.bottom);
+    EXPECT_LE(layout.charts.top, layout.plots.front().top);
+    EXPECT_GE(layout.charts.top, layout.readout.bottom);
     for (std::size_t at = 0; at < layout.plots.size(); ++at) {
         EXPECT_EQ(layout.plots[at].left, kPlotLeft);
         EXPECT_EQ(layout.plots[at].right, kWidth - kPlotRightMargin + 1);
@@ -89,7 +93,7 @@ TEST(LogPicture, TheSmallestViewStillFitsEveryPart) {
 
 TEST(LogPicture, EachCurveRunsOnItsChartsScaleAcrossThePlot) {
     const LogDocument document = opened(revsLog(101, 200, 200));
-    const std::vector<Shape> shapes = drawLogView(document, kWidth, kHeight, kLineHeight);
+    const std::vector<Shape> shapes = drawLogView(document, kWidth, kHeight, kLineHeight, textWidth);
     const std::vector<Shape> curves = shapesOf(shapes, Shape::Kind::Line, kLineColour);
     ASSERT_EQ(curves.size(), kLogQuantityCount);
     const Shape& revs = curves[0];
@@ -109,8 +113,8 @@ TEST(LogPicture, EachCurveRunsOnItsChartsScaleAcrossThePlot) {
 TEST(LogPicture, AValueFarOffItsScaleStaysJustOutsideThePlotWhereItIsClipped) {
     for (const float revs : {3e38f, -3e38f}) {
         const LogDocument document = opened(revsLog(10, 200, 200, revs));
-        const Shape curve =
-            shapesOf(drawLogView(document, kWidth, kHeight, kLineHeight), Shape::Kind::Line, kLineColour)[0];
+        const Shape curve = shapesOf(drawLogView(document, kWidth, kHeight, kLineHeight, textWidth),
+                                     Shape::Kind::Line, kLineColour)[0];
         const auto [highest, lowest] = std::minmax_element(
             curve.points.begin(), curve.points.end(), [](PixelPoint a, PixelPoint b) { return a.y < b.y; });
         SCOPED_TRACE(revs);
@@ -121,7 +125,7 @@ TEST(LogPicture, AValueFarOffItsScaleStaysJustOutsideThePlotWhereItIsClipped) {
 
 TEST(LogPicture, LitLampsAreMarkedInTheirRowOnTheChartsTimeAxis) {
     const LogDocument document = opened(revsLog(11, 2, 3));
-    const std::vector<Shape> shapes = drawLogView(document, kWidth, kHeight, kLineHeight);
+    const std::vector<Shape> shapes = drawLogView(document, kWidth, kHeight, kLineHeight, textWidth);
     const std::vector<Shape> marks = shapesOf(shapes, Shape::Kind::Fill, kLampLitColour);
     const ViewLayout layout = layoutView(kWidth, kHeight, kLineHeight, 10, true);
     // Fault byte 1 at 0xFF lights the lamps it carries; every mark covers lines 1.5 to 3.5 of 0 to 10.
@@ -139,20 +143,20 @@ TEST(LogPicture, TheCursorIsDrawnWhereItStandsAndOnlyInView) {
     LogDocument document = opened(revsLog(101, 200, 200));
     document.range().setCursor(25.0);
     const int columns = kWidth - kPlotLeft - kPlotRightMargin;
-    const std::vector<Shape> cursor =
-        shapesOf(drawLogView(document, kWidth, kHeight, kLineHeight), Shape::Kind::DashedLine, kCursorColour);
+    const std::vector<Shape> cursor = shapesOf(drawLogView(document, kWidth, kHeight, kLineHeight, textWidth),
+                                               Shape::Kind::DashedLine, kCursorColour);
     ASSERT_EQ(cursor.size(), 1u);
     EXPECT_EQ(cursor[0].points[0].x, kPlotLeft + int(std::lround(columns / 4.0)));
     EXPECT_EQ(cursor[0].points[1].x, kPlotLeft + int(std::lround(columns / 4.0)));
     document.range().show(50.0, 100.0);
-    EXPECT_TRUE(
-        shapesOf(drawLogView(document, kWidth, kHeight, kLineHeight), Shape::Kind::DashedLine, kCursorColour)
-            .empty());
+    EXPECT_TRUE(shapesOf(drawLogView(document, kWidth, kHeight, kLineHeight, textWidth),
+                         Shape::Kind::DashedLine, kCursorColour)
+                    .empty());
 }
 
 TEST(LogPicture, TheTimeAxisIsLabelledOnRoundStepsUnderTheLastChart) {
     const LogDocument document = opened(revsLog(121, 200, 200));  // a minute
-    const std::vector<Shape> shapes = drawLogView(document, kWidth, kHeight, kLineHeight);
+    const std::vector<Shape> shapes = drawLogView(document, kWidth, kHeight, kLineHeight, textWidth);
     for (const char* label : {"00:00", "00:10", "00:20", "00:30", "00:40", "00:50", "01:00"})
         EXPECT_TRUE(hasText(shapes, label)) << label;
     EXPECT_FALSE(hasText(shapes, "00:05"));
@@ -160,11 +164,13 @@ TEST(LogPicture, TheTimeAxisIsLabelledOnRoundStepsUnderTheLastChart) {
 }
 
 TEST(LogPicture, WithNoLogOnlyTheWayToOpenOneIsShown) {
-    const std::vector<Shape> shapes = drawLogView(LogDocument(), kWidth, kHeight, kLineHeight);
-    ASSERT_EQ(shapes.size(), 3u);
-    EXPECT_EQ(shapes[1].kind, Shape::Kind::Paragraph);
-    EXPECT_EQ(shapes[1].text,
+    const std::vector<Shape> shapes = drawLogView(LogDocument(), kWidth, kHeight, kLineHeight, textWidth);
+    const std::vector<Shape> texts = shapesOf(shapes, Shape::Kind::Paragraph, kTextColour);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text,
               "No log open: give one on the command line, open one from the File menu or drop one here.");
+    EXPECT_TRUE(shapesOf(shapes, Shape::Kind::Line, kLineColour).empty());
+    EXPECT_TRUE(shapesOf(shapes, Shape::Kind::Frame, kFrameColour).empty());
 }
 
 TEST(LogPicture, ThePlotsColumnsAndTheLogsLinesMapBothWays) {
@@ -210,12 +216,6 @@ TEST(ChartLayout, TheWindowFitsTheScreenItOpensOn) {
     EXPECT_EQ(fittedWindow({0, 0, 1920, 1160}), (ScreenArea{360, 80, 1200, 1000}));
     EXPECT_EQ(fittedWindow({0, 30, 1024, 738}), (ScreenArea{0, 30, 1024, 738}));
     EXPECT_EQ(fittedWindow({1920, 0, 1280, 1024}), (ScreenArea{1960, 12, 1200, 1000}));
-}
-
-TEST(ChartLayout, ATimeLabelEvery110PixelsFromTwoToTwelve) {
-    EXPECT_EQ(timeTickCount(50), 2);
-    EXPECT_EQ(timeTickCount(1006), 10);
-    EXPECT_EQ(timeTickCount(5000), 12);
 }
 
 }  // namespace

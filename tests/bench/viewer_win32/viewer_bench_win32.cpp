@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "viewer/log_picture.h"
+#include "viewer/shapes_gdi_win32.h"
 #include "viewer/viewer_window_win32.h"
 
 namespace {
@@ -62,8 +63,9 @@ int main(int argc, char** argv) {
     std::printf("first view: read, charted and painted %.0f ms after the start\n", firstViewMs);
 
     std::size_t points = 0, columns = 0;
-    for (const Shape& shape :
-         drawLogView(window.document(), client.right, client.bottom, window.lineHeight())) {
+    const GdiTextWidth textWidth(window.font());
+    for (const Shape& shape : drawLogView(window.document(), client.right, client.bottom, window.lineHeight(),
+                                          textWidth.function())) {
         if (shape.kind == Shape::Kind::Line && shape.colour == kLineColour) {
             points += shape.points.size();
             columns += std::size_t(shape.box.right - shape.box.left);

@@ -2,6 +2,10 @@
 the clear command and the actuator tests with their codes on the line, and the rev-counter test, which
 suspends polling until its last box is closed."""
 
+import time
+
+from lib.display import window_manager
+from lib.screen import Screenshot
 from lib.wait import poll
 
 from checks.common import check_exit, require_window
@@ -68,8 +72,40 @@ def answered_box(results, session, name, caption, expected_text, answer, timeout
     text = driver.wait_box(caption, timeout_ms)
     results.require(f"{name}: box \"{caption}\"", text is not None, "no such box came")
     results.equal(f"{name}: text of \"{caption}\"", text, expected_text)
+    check_caption_room(results, driver, name, caption)
     driver.answer_box(answer, caption)
     results.require(f"{name}: box \"{caption}\" closes", box_gone(driver, caption))
+
+
+def check_caption_room(results, driver, name, caption):
+    """Whether the box is as wide as its caption needs to show whole between the title bar's buttons:
+    Wine sizes a box to its text alone, the program widens it."""
+    width, needed = driver.box_room(caption)
+    results.check(f"{name}: caption \"{caption}\" has room", width >= needed,
+                  f"the box is {width} px wide, its caption needs {needed}")
+
+
+def captions_under_a_window_manager(results, session):
+    """The readouts whose texts are narrower than their captions, with a window manager drawing the title
+    bars as on a desktop: each box wide enough for its caption, and a screenshot of it for the eye."""
+    options = ["--scenario", "fixed", *set_options(DIAGNOSTIC_REGISTERS)]
+    with session.launched(sim_options=options) as (program, sim), \
+            window_manager(session.display, session.log_dir / "openbox.log"):
+        driver = session.driver
+        require_window(results, session, "captions")
+        driver.select_port(1)
+        for command, _, _, caption in READOUTS[2:]:
+            driver.command(command)
+            text = driver.wait_box(caption)
+            results.require(f"captions: box \"{caption}\"", text is not None, "no such box came")
+            check_caption_room(results, driver, "captions", caption)
+            # Time for the window manager to frame the box; the screenshot shows whether the caption is whole.
+            time.sleep(1)
+            Screenshot(session.display, session.out_dir / f"caption {caption}.png")
+            driver.answer_box("IDOK", caption)
+            results.require(f"captions: box \"{caption}\" closes", box_gone(driver, caption))
+        driver.close()
+        check_exit(results, program, "captions")
 
 
 def sent_after(sim, mark):
@@ -171,6 +207,7 @@ def rev_counter_no_result(results, session):
 
 
 GROUPS = (("diagnostic readouts and confirmed commands", readouts_and_confirmed_commands),
+          ("diagnostic box captions under a window manager", captions_under_a_window_manager),
           ("rev counter test, success", rev_counter_success),
           ("rev counter test, engine running", rev_counter_engine_running),
           ("rev counter test, no result", rev_counter_no_result))

@@ -150,9 +150,10 @@ def settled_view(viewer, name, ready):
 def check_charts(results, name, viewer, log, charts):
     """One curve a chart; on a 16V log the revs' peak at its line and the lamp lit on its lines."""
     view, width, height = settled_view(viewer, re.sub(r"\W+", "-", name),
-                                       lambda v, w, h: len(bands(rows_with(v, w, h, LINE))) == charts)
+                                       lambda v, w, h: in_view(bands(rows_with(v, w, h, LINE)), charts))
     curves = bands(rows_with(view, width, height, LINE))
-    results.equal(f"{name}: a curve a chart", len(curves), charts)
+    results.check(f"{name}: a curve a chart, the charts scrolling where they do not all fit",
+                  in_view(curves, charts), f"{len(curves)} curves of {charts} charts: {curves}")
     lit = rows_with(view, width, height, LIT)
     results.equal(f"{name}: lamp marks", bool(lit), log.lamps)
     if not log.lamps or not curves or not lit:
@@ -168,6 +169,12 @@ def check_charts(results, name, viewer, log, charts):
     results.check(f"{name}: the lamp lit from x {span[0]} to {span[1]}",
                   marks and abs(marks[0] - span[0]) <= 1 and abs(marks[-1] - span[1]) <= 1,
                   (marks[:1], marks[-1:]))
+
+
+def in_view(curves, charts):
+    """Every chart's curve, or where the charts scroll (a screen too low for all at a readable height) those of
+    the charts in view, at least three."""
+    return len(curves) == charts or 3 <= len(curves) < charts
 
 
 def cursor_at(view, x, height):

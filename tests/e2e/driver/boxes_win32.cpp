@@ -5,6 +5,8 @@
 
 #include "args.h"
 #include "driver_win32.h"
+#include "win32/box_caption_win32.h"
+#include "window/box_width.h"
 
 namespace driver {
 
@@ -103,6 +105,20 @@ int waitBox(int argc, char** argv) {
         }
         Sleep(kPollMs);
     }
+}
+
+int boxRoom(int argc, char** argv) {
+    if (argc != 1) return ExitUsage;
+    std::vector<Box> open = openBoxes();
+    const Box* box = boxWithCaption(open, argv[0]);
+    if (!box) {
+        std::printf("no box\n");
+        return ExitFailed;
+    }
+    RECT frame{};
+    GetWindowRect(box->window, &frame);
+    std::printf("%ld %d\n", frame.right - frame.left, boxWidthForCaption(captionTextWidth(box->window)));
+    return ExitOk;
 }
 
 }  // namespace driver

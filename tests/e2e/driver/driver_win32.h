@@ -43,6 +43,9 @@ int portEntries(int argc, char** argv);
 int boxes(int argc, char** argv);
 int answerBox(int argc, char** argv);
 int waitBox(int argc, char** argv);
+// box-room <caption>: the open box's window width and the width its caption needs between the title bar's
+// buttons, "WIDTH NEEDED".
+int boxRoom(int argc, char** argv);
 int menu(int argc, char** argv);
 int menuChecks(int argc, char** argv);  // the check marks of the running program's menu, by command id
 int liveMenu(int argc, char** argv);    // the running program's menu bar, as menu prints a template

@@ -27,6 +27,7 @@ constexpr Subcommand kSubcommands[] = {
     {"boxes", "", driver::boxes},
     {"answer-box", "<IDOK|IDCANCEL|IDYES|IDNO> [caption]", driver::answerBox},
     {"wait-box", "<caption> [timeout_ms]", driver::waitBox},
+    {"box-room", "<caption> (prints the box's width and the width its caption needs)", driver::boxRoom},
     {"menu", "<exe path>", driver::menu},
     {"menu-checks", "<command id>...", driver::menuChecks},
     {"live-menu", "", driver::liveMenu},

@@ -110,6 +110,11 @@ class Driver:
         code, lines = self.run("wait-box", caption, timeout_ms, wait_ms=timeout_ms)
         return _box(lines[0])[1] if code == 0 else None
 
+    def box_room(self, caption):
+        """(the box's window width, the width its caption needs between the title bar's buttons)"""
+        width, needed = map(int, self.ok("box-room", caption)[0].split())
+        return width, needed
+
     def answer_box(self, answer, caption=None):
         self.ok("answer-box", answer, *([caption] if caption else []))
 
