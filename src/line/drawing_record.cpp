@@ -6,7 +6,8 @@
 namespace {
 
 DrawingCall call(DrawingCall::Kind kind, std::initializer_list<int> args = {}) {
-    DrawingCall made{kind};
+    DrawingCall made{};
+    made.kind = kind;
     int at = 0;
     for (int arg : args) made.args[at++] = arg;
     return made;

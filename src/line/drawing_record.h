@@ -23,7 +23,7 @@ struct DrawingCall {
         SetBkMode,
         TextOut,
     };
-    Kind kind;
+    Kind kind = Kind::MoveTo;
     // The call's numbers in the order Canvas takes them; a brush, pen or mode as its number.
     int args[6] = {};
     std::uint32_t value = 0;  // a colour, an alignment, or the token of a saved brush
