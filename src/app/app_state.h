@@ -42,6 +42,9 @@ struct AppState {
     std::array<std::uint8_t, 16> lifeCounts{};
     std::array<std::uint8_t, 3> immobiliserStatus{};
 
+    // When the gauges last got values the ECU sent, on the line's clock; 0 before the first.
+    std::uint64_t freshValuesAtMs = 0;
+
     Gauges gauges = makeDashboardGauges();
     std::uint8_t lastFaultBytes[3] = {};
 

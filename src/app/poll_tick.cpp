@@ -37,6 +37,7 @@ void readLiveData(Context& ctx) {
         return;
     }
     const int answers = readLiveRegisters(ctx.line, ctx.activity, app.rawRegisters, app.faultBytes);
+    if (answers > 0) app.freshValuesAtMs = ctx.line.monotonicMs();
     if (app.workshop) noteEcuContact(ctx, answers > 0 ? EcuContact::Answering : EcuContact::Silent);
 }
 

@@ -106,7 +106,9 @@ void carrySession(Context& ctx) {
     }
     readChosenGroups(ctx);
     // A tick cut short by the loss of the session shows and logs nothing of it: the gauges hold.
-    if (s.readingCount == s.groupCount) showReadings(ctx);
+    if (s.readingCount != s.groupCount) return;
+    ctx.app.freshValuesAtMs = ctx.line.monotonicMs();
+    showReadings(ctx);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ namespace news {
 struct Title {
     std::string text;
 };
+struct Status {
+    std::string text;
+};
 struct MenuCheck {
     int commandId;
     bool checked;
@@ -60,6 +63,6 @@ struct EndRequested {};
 
 }  // namespace news
 
-using LineNews = std::variant<news::Title, news::MenuCheck, news::MenuEnable, news::Drawing, news::Repaint,
+using LineNews = std::variant<news::Title, news::Status, news::MenuCheck, news::MenuEnable, news::Drawing, news::Repaint,
                               news::Box, news::Lamp, news::PortListCreated, news::PortEntryInserted,
                               news::PortEntryAdded, news::PortEntrySelected, news::EndRequested>;

@@ -1,6 +1,7 @@
 #include "line/line_program.h"
 
 #include "app/command_dispatch.h"
+#include "app/line_status.h"
 #include "app/main_window.h"
 #include "app/port_list.h"
 
@@ -30,16 +31,20 @@ LineProgram::~LineProgram() {
 }
 
 void LineProgram::create() {
-    thread_.start([this] { onTimer(ctx_); },
+    thread_.start(
+        [this] {
+            onTimer(ctx_);
+            noteStatus();
+        },
                   [this] {
                       line_.abandonAt(clock_.nowMs() + kEndBlockMs);
                       onDestroy(ctx_);
                   });
-    thread_.post([this] { onCreate(ctx_); });
+    post([this] { onCreate(ctx_); });
 }
 
 void LineProgram::applyOptions(const StartOptions& options) {
-    thread_.post([this, options] {
+    post([this, options] {
         if (lineWindow_.endRequested()) return;
         applyStartOptions(ctx_, options, namedPortEntry(options.port));
     });
@@ -56,7 +61,7 @@ int LineProgram::namedPortEntry(const std::string& port) {
 }
 
 void LineProgram::command(int id) {
-    thread_.post([this, id] { runCommand(ctx_, id); });
+    post([this, id] { runCommand(ctx_, id); });
 }
 
 void LineProgram::windowCommand(std::uintptr_t wParam) {
@@ -64,14 +69,29 @@ void LineProgram::windowCommand(std::uintptr_t wParam) {
         portPicked(window_.selectedPortEntry());
         return;
     }
-    thread_.post([this, wParam] { dispatchCommand(ctx_, wParam); });
+    post([this, wParam] { dispatchCommand(ctx_, wParam); });
 }
 
 void LineProgram::portPicked(int index) {
-    thread_.post([this, index] {
+    post([this, index] {
         lineWindow_.entryPicked(index);
         selectPort(ctx_);
     });
+}
+
+void LineProgram::post(std::function<void()> job) {
+    thread_.post([this, job = std::move(job)] {
+        job();
+        noteStatus();
+    });
+}
+
+void LineProgram::noteStatus() {
+    if (!app_.workshop) return;
+    std::string text = statusText(app_, line_.failing(), line_.monotonicMs());
+    if (text == shownStatus_) return;
+    shownStatus_ = text;
+    lineWindow_.setStatusText(shownStatus_.c_str());
 }
 
 void LineProgram::end() {

@@ -54,6 +54,10 @@ class LineProgram {
     }
 
   private:
+    // Runs `job` on the line's thread, then tells the status line what changed.
+    void post(std::function<void()> job);
+    // Workshop mode: the status line's text, told when it changed.
+    void noteStatus();
     // The port-list entry of the device `port` names, or 0 when there is none.
     int namedPortEntry(const std::string& port);
 
@@ -66,4 +70,5 @@ class LineProgram {
     WindowSide side_;
     Context ctx_;
     bool ended_ = false;
+    std::string shownStatus_;
 };

@@ -10,6 +10,10 @@ void LineWindow::setTitle(const char* title) {
     thread_.tell(news::Title{title});
 }
 
+void LineWindow::setStatusText(const char* text) {
+    thread_.tell(news::Status{text});
+}
+
 void LineWindow::checkMenuItem(int commandId, bool checked) {
     thread_.tell(news::MenuCheck{commandId, checked});
 }

@@ -25,6 +25,7 @@ class LineWindow final : public WindowServices {
     BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
                          BoxIcon icon) override;
     void setTitle(const char* title) override;
+    void setStatusText(const char* text) override;
     void checkMenuItem(int commandId, bool checked) override;
     void enableMenuItem(int commandId, bool enabled) override;
     void repaintNow() override;

@@ -17,7 +17,9 @@ bool StoppableLine::open(const char* path, std::string& systemMessage) {
         systemMessage = "The program is ending.";
         return false;
     }
-    return port_.open(path, systemMessage);
+    const bool opened = port_.open(path, systemMessage);
+    failing_ = !opened;
+    return opened;
 }
 
 void StoppableLine::close() {
@@ -69,7 +71,10 @@ bool StoppableLine::purgeReceive() {
 
 bool StoppableLine::write(const std::uint8_t* data, std::uint32_t count, std::uint32_t& written) {
     written = 0;
-    return !abandoned() && port_.write(data, count, written);
+    if (abandoned()) return false;
+    const bool wrote = port_.write(data, count, written);
+    failing_ = !wrote;
+    return wrote;
 }
 
 PortTimeouts StoppableLine::boundedTimeouts(std::uint32_t count) {
@@ -88,10 +93,10 @@ bool StoppableLine::read(std::uint8_t* data, std::uint32_t count, std::uint32_t&
     received = 0;
     if (abandoned()) return true;
     const PortTimeouts bounded = boundedTimeouts(count);
-    if (bounded == timeouts_) return port_.read(data, count, received);
-    port_.setCommTimeouts(bounded);
+    if (bounded != timeouts_) port_.setCommTimeouts(bounded);
     const bool read = port_.read(data, count, received);
-    port_.setCommTimeouts(timeouts_);
+    if (bounded != timeouts_) port_.setCommTimeouts(timeouts_);
+    failing_ = !read;
     return read;
 }
 

@@ -15,6 +15,8 @@ class StoppableLine final : public SerialLine {
     // From any thread: the line is given up at `atMs` of the line's clock (kNeverMs: never). A later call
     // moves the time, so the end of a session can still be sent after a sequence was cut off.
     void abandonAt(std::uint64_t atMs) { abandonAt_.store(atMs); }
+    // The port's last read or write failed: the cable pulled, the port gone or never opened.
+    bool failing() const { return failing_; }
 
     bool open(const char* path, std::string& systemMessage) override;
     void close() override;
@@ -45,4 +47,5 @@ class StoppableLine final : public SerialLine {
     // The time-outs the program set, which a bounded read puts back.
     PortTimeouts timeouts_;
     std::uint64_t clockJumpMs_ = 0;
+    bool failing_ = false;
 };

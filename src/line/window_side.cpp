@@ -21,6 +21,8 @@ void WindowSide::apply(LineNews& item) {
             using N = std::decay_t<decltype(n)>;
             if constexpr (std::is_same_v<N, news::Title>) {
                 window_.setTitle(n.text.c_str());
+            } else if constexpr (std::is_same_v<N, news::Status>) {
+                window_.setStatusText(n.text.c_str());
             } else if constexpr (std::is_same_v<N, news::MenuCheck>) {
                 window_.checkMenuItem(n.commandId, n.checked);
             } else if constexpr (std::is_same_v<N, news::MenuEnable>) {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include "app/app_state.h"
 #include "app/main_menu.h"
@@ -19,8 +20,10 @@ QtMainWindow::QtMainWindow(std::function<void(int)> command, std::function<void(
     // port.
     portList_->setFocusPolicy(Qt::ClickFocus);
     buildMenu(workshop);
-    // The client area is given the room a Windows frame of the program's outer size leaves.
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The client area is given the room a Windows frame of the program's outer size leaves; workshop mode's
+    // status line goes below it.
+    const int statusHeight = workshop ? statusBar()->sizeHint().height() : 0;
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height() + statusHeight);
 }
 
 void QtMainWindow::buildMenu(bool workshop) {

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <utility>
 
 #include "app/window_layout.h"
@@ -114,6 +115,10 @@ BoxAnswer QtWindowServices::messageBox(BoxOwner owner, const char* text, const c
 
 void QtWindowServices::setTitle(const char* title) {
     window_.setWindowTitle(fromCore(title));
+}
+
+void QtWindowServices::setStatusText(const char* text) {
+    window_.statusBar()->showMessage(fromCore(text));
 }
 
 void QtWindowServices::checkMenuItem(int commandId, bool checked) {

@@ -4,6 +4,8 @@
 #define IDR_MAIN_MENU 101
 
 #define IDC_PORT_LIST 30001
+// Workshop mode's status line under the dashboard.
+#define IDC_STATUS_LINE 30002
 
 #define IDM_EXIT 40001
 #define IDM_ENGINE_16V_NA 40002

@@ -1,5 +1,7 @@
 #include "win32/window_services_win32.h"
 
+#include <commctrl.h>
+
 #include "app/window_layout.h"
 #include "res/resource_ids.h"
 #include "win32/box_caption_win32.h"
@@ -69,6 +71,24 @@ UINT menuStateFlags(bool enabled) {
 void Win32WindowServices::enableMenuItem(int commandId, bool enabled) {
     // By command, the item is found in whichever popup holds it.
     EnableMenuItem(GetMenu(window_), UINT(commandId), menuStateFlags(enabled));
+}
+
+void Win32WindowServices::setStatusText(const char* text) {
+    if (statusBar_ == nullptr) {
+        statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
+                                     reinterpret_cast<HMENU>(IDC_STATUS_LINE), instance_, nullptr);
+        // The window grows by the line's height, so the dashboard keeps all its room above it.
+        RECT bar{}, frame{};
+        GetWindowRect(statusBar_, &bar);
+        GetWindowRect(window_, &frame);
+        SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left,
+                     frame.bottom - frame.top + (bar.bottom - bar.top), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SendMessageA(statusBar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void Win32WindowServices::resized() {
+    if (statusBar_ != nullptr) SendMessageA(statusBar_, WM_SIZE, 0, 0);
 }
 
 void Win32WindowServices::repaintNow() {

@@ -24,6 +24,9 @@ class Win32WindowServices : public WindowServices {
     BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
                          BoxIcon icon) override;
     void setTitle(const char* title) override;
+    void setStatusText(const char* text) override;
+    // The window's size changed: the status line follows its bottom edge.
+    void resized();
     void checkMenuItem(int commandId, bool checked) override;
     void enableMenuItem(int commandId, bool enabled) override;
     void repaintNow() override;
@@ -44,6 +47,7 @@ class Win32WindowServices : public WindowServices {
     HINSTANCE& instance_;
     HWND window_ = nullptr;
     HWND portCombo_ = nullptr;
+    HWND statusBar_ = nullptr;
     // One slot per canvas held at a time, each with its own device context; a slot is taken again only
     // after its context has been released.
     Win32Canvas canvases_[kMaxNestedCanvases];

@@ -2,6 +2,8 @@
 // message loop; every message is forwarded to the program, whose line runs on a thread of its own.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <optional>
 
 #include "app/start_options.h"
@@ -66,6 +68,9 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_PAINT:
             paint(hWnd);
             return 0;
+        case WM_SIZE:
+            windowServices.resized();
+            return 0;
         case WM_COMMAND:
             if (program) program->windowCommand(wParam);
             return 0;
@@ -79,6 +84,8 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR commandLine, int nCmdShow) {
     workshop = commandLineAsksWorkshop(commandLine != nullptr ? commandLine : "");
+    // The status line's window class.
+    InitCommonControls();
     if (hPrevInstance == nullptr) {
         WNDCLASSA windowClass{};
         windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;

@@ -78,6 +78,7 @@ class QuietWindow : public WindowServices, public PollTimer {
         return BoxAnswer::Ok;
     }
     void setTitle(const char*) override {}
+    void setStatusText(const char*) override {}
     void checkMenuItem(int, bool) override {}
     void enableMenuItem(int, bool) override {}
     void repaintNow() override { ++repaints; }

@@ -1,8 +1,10 @@
 """Workshop mode's 20V Turbo session of the .exe against ecu-sim playing a KW1281 ECU that keeps the line's
 time windows, checks the program's counters and drops a session that hears no block for 1100 ms: the
 identification, some seconds of groups with the boxes open, the fault memory read and cleared, the output
-tests to their end, each reached through the menu by keys as a user types them, the end block at Exit; and a
-dropped session said within 3 s and linked up again."""
+tests to their end, each reached through the menu by keys as a user types them, the end block at Exit, with no
+window manager (the line runs on a thread of its own, so a box Wine holds does not hold the session); a
+dropped session said within 3 s and linked up again; and keys typed at a user's pace while the program polls
+and while it carries a session, each key's effect seen."""
 
 import re
 import time
@@ -10,7 +12,7 @@ import time
 from lib.display import window_manager
 from lib.wait import poll
 
-from checks.common import check_exit
+from checks.common import TITLE, check_exit
 from checks.link_20v import KEYWORD_ANSWER, STRICT_TURBO, TURBO_TITLE, link_up
 from checks.workshop import type_keys
 
@@ -21,6 +23,12 @@ FAULTS_20V_KEYS = ("alt+r", "f")
 CLEAR_FAULTS_20V_KEYS = ("alt+r", "l")
 OUTPUT_TESTS_20V_KEYS = ("alt+a", "o")
 SESSION_SECONDS = 5
+# "&Engine" opens on "16V NA"; one step down is "16V Turbo". Group 4 by its mnemonic in "&Logging".
+ENGINE_16V_TURBO_KEYS = ("alt+e", "Down", "Return")
+ENGINE_16V_NA_KEYS = ("alt+e", "Return")
+GROUP_4_KEYS = ("alt+l", "4")
+GROUP_4 = 40034
+USER_PACE_SECONDS = 0.4
 PROBLEMS = ("link dropped", "expected counter", "is no block", "not taken")
 LOG_20V = "engine details 20v.csv"
 IDENTIFICATION = "ECU-SIM 20V TURBO ENGINECODING 00001SHOP 00000"
@@ -91,7 +99,7 @@ def session_kept(results, session):
     name = "20V session"
     work = session.out_dir / "work"
     (work / LOG_20V).unlink(missing_ok=True)
-    with desktop(session), session.launched(sim_options=STRICT_TURBO, args=("--workshop",)) as (program, sim):
+    with session.launched(sim_options=STRICT_TURBO, args=("--workshop",)) as (program, sim):
         link_up(results, session, name, KEYWORD_ANSWER)
         identification(results, session, name)
         results.require(f"{name}: Logging on by keys", by_keys(session, LOGGING_ON_KEYS))
@@ -189,6 +197,40 @@ def session_kept_by_rough_ecus(results, session):
             check_exit(results, program, name)
 
 
+def keys_while_the_line_works(results, session):
+    """The engine chosen back and forth by keys while 16V ticks run, and group 4 switched on and off by keys
+    during a 20V session: every key's effect comes, none is lost."""
+    name = "keys while polling"
+    with session.launched() as (program, sim):
+        session.driver.start_polling()
+        results.require(f"{name}: polling", poll(lambda: len(sim.received()) >= 30, 15))
+        for round_ in range(3):
+            for keys, engine in ((ENGINE_16V_TURBO_KEYS, "16V Turbo"), (ENGINE_16V_NA_KEYS, "16V NA")):
+                results.require(f"{name}: {engine} by keys, round {round_ + 1}",
+                                type_keys(session, *keys))
+                results.equal(f"{name}: title after {engine}, round {round_ + 1}",
+                              session.driver.wait_title(f"{TITLE} - {engine}", 5), f"{TITLE} - {engine}")
+                time.sleep(USER_PACE_SECONDS)
+        session.driver.close()
+        check_exit(results, program, name)
+
+    name = "keys during a 20V session"
+    with session.launched(sim_options=STRICT_TURBO, args=("--workshop",)) as (program, sim):
+        link_up(results, session, name, KEYWORD_ANSWER)
+        identification(results, session, name)
+        for round_ in range(4):
+            wanted = "checked" if round_ % 2 == 0 else "unchecked"
+            results.require(f"{name}: group 4 by keys, round {round_ + 1}", by_keys(session, GROUP_4_KEYS))
+            results.check(f"{name}: group 4 {wanted}, round {round_ + 1}",
+                          poll(lambda: session.driver.menu_checks(GROUP_4).get(GROUP_4) == wanted, 5),
+                          session.driver.menu_checks(GROUP_4))
+            time.sleep(USER_PACE_SECONDS)
+        results.equal(f"{name}: no drop, no counter refused", problems(sim), [])
+        session.driver.close()
+        check_exit(results, program, name)
+
+
 GROUPS = (("20V session kept in workshop mode", session_kept), ("20V session dropped and linked up again",
                                                                 session_dropped),
-          ("20V session kept by ECUs of rougher manners", session_kept_by_rough_ecus))
+          ("20V session kept by ECUs of rougher manners", session_kept_by_rough_ecus),
+          ("keys reach the window while the line works", keys_while_the_line_works))

@@ -25,6 +25,7 @@ class FakeWindowServices : public WindowServices, public PollTimer {
     std::deque<BoxAnswer> boxAnswers;
     std::vector<RecordedBox> boxes;
     std::vector<std::string> titles;
+    std::vector<std::string> statusTexts;
     std::vector<std::pair<int, bool>> menuChecks;
     // The last state each menu item was given, by command id.
     std::map<int, bool> menuEnabled;
@@ -58,6 +59,7 @@ class FakeWindowServices : public WindowServices, public PollTimer {
         titles.push_back(title);
         events.push_back(std::string("title:") + title);
     }
+    void setStatusText(const char* text) override { statusTexts.push_back(text); }
     void checkMenuItem(int commandId, bool checked) override {
         menuChecks.emplace_back(commandId, checked);
         events.push_back("check:" + std::to_string(commandId) + (checked ? ":on" : ":off"));

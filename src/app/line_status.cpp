@@ -1,0 +1,58 @@
+#include "app/line_status.h"
+
+#include <cstdio>
+
+#include "log/data_log.h"
+#include "log/data_log_20v.h"
+
+namespace {
+
+// Values older than two ticks no longer stand for the engine now.
+constexpr std::uint64_t kStaleAfterMs = 2 * 500;
+
+std::string lineActivity(const AppState& app, bool portFailing) {
+    if (app.portPath[0] == '\0') return "No port chosen: pick the cable's port in the list";
+    const std::string port = app.portPath;
+    if (portFailing) return "The cable was pulled or the port " + port + " went away";
+    switch (app.engineType) {
+        case EngineNone:
+            return "Port " + port + " open: choose the engine";
+        case Engine20vNa:
+            return "20V NA woken on " + port + " (it gives no live data)";
+        case Engine20vTurbo:
+            switch (app.session20v.session.state) {
+                case SessionState::Open:
+                    return "20V session open on " + port;
+                case SessionState::Lost:
+                    return "20V session lost: choose \"20V Turbo\" to link up again";
+                case SessionState::Closed:
+                    break;
+            }
+            return "No 20V session: choose \"20V Turbo\" to link up";
+        default:
+            break;
+    }
+    if (app.ecuContact == EcuContact::Silent) return "No answer from the ECU on " + port;
+    return std::string("Polling the ") + (app.engineType == Engine16vNa ? "16V NA" : "16V Turbo") + " on " + port;
+}
+
+std::string loggingText(const AppState& app) {
+    if (app.dataLog.loggingOn == 0) return "logging off";
+    const bool turbo20v = app.engineType == Engine20vTurbo && app.workshop;
+    return std::string("logging to \"") + (turbo20v ? kLogFileName20v : kLogFileName) + "\"";
+}
+
+std::string valuesAge(const AppState& app, std::uint64_t nowMs) {
+    if (app.freshValuesAtMs == 0) return "no values read yet";
+    const std::uint64_t ageMs = nowMs > app.freshValuesAtMs ? nowMs - app.freshValuesAtMs : 0;
+    if (ageMs < kStaleAfterMs) return "values live";
+    char text[48];
+    std::snprintf(text, sizeof text, "values %llu s old", static_cast<unsigned long long>(ageMs / 1000));
+    return text;
+}
+
+}  // namespace
+
+std::string statusText(const AppState& app, bool portFailing, std::uint64_t nowMs) {
+    return lineActivity(app, portFailing) + "  |  " + loggingText(app) + "  |  " + valuesAge(app, nowMs);
+}
