@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/help_commands.h"
+#include "app/how_do_i_guide.h"
 #include "app/main_menu.h"
 #include "app/poll_tick.h"
 #include "box_watcher.h"
@@ -186,7 +187,7 @@ class WorkshopQtTest : public QObject {
         QTRY_VERIFY(codeSent());
     }
 
-    // "&Help" with the mouse: About and How do I show their texts.
+    // "&Help" with the mouse: About and How do I show their texts, the guide the one for Linux.
     void helpByClicks() {
         TestProgram test(workshopOptions(""));
         test.program.create();
@@ -197,7 +198,7 @@ class WorkshopQtTest : public QObject {
         QCOMPARE(boxes.seen()[0].caption, QString(kAboutCaption));
         QCOMPARE(boxes.seen()[0].text, QString(kAboutText));
         QCOMPARE(boxes.seen()[1].caption, QString(kHowDoICaption));
-        QCOMPARE(boxes.seen()[1].text, QString(kHowDoIText));
+        QCOMPARE(boxes.seen()[1].text, QString::fromStdString(howDoIText(HostSystem::Linux)));
         QVERIFY(boxes.seen()[1].owned);
     }
 
