@@ -106,12 +106,13 @@ class WorkshopQtTest : public QObject {
         QCOMPARE(rows.size(), std::size_t(8));
         for (const MenuStateRow& row : rows) {
             const QString name = QString(row.workshop ? "workshop " : "plain ") + row.state.c_str();
-            // The 16V states against a 16V ECU whose engine stands (for the rev-counter test); the 20V
-            // engines with no port, where their link-up gives up at once.
-            const bool needsEcu = row.state != "20v-na" && row.state != "20v-turbo";
-            EcuSimulator sim({"--scenario", "fixed", "--set", "1=0", "--set", "2=0"});
+            // The 16V states against a 16V ECU whose engine stands (for the rev-counter test), the 20V ones
+            // against their own ECU: an engine is chosen only with a port open.
+            const bool twentyValve = row.state == "20v-na" || row.state == "20v-turbo";
+            EcuSimulator sim(twentyValve ? QStringList{"--engine", QString::fromStdString(row.state)}
+                                         : QStringList{"--scenario", "fixed", "--set", "1=0", "--set", "2=0"});
             QVERIFY2(sim.ready(), qPrintable(sim.output()));
-            StartOptions options = workshopOptions(needsEcu ? sim.link() : "");
+            StartOptions options = workshopOptions(sim.link());
             options.workshop = row.workshop;
             TestProgram test(options);
             test.program.create();
