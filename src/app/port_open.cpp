@@ -37,7 +37,8 @@ bool openPort(Context& ctx, std::int32_t baud) {
     ctx.app.portOpen = ctx.line.open(ctx.app.portPath, systemMessage);
     if (!ctx.app.portOpen) {
         if (ctx.app.workshop) {
-            ctx.window.messageBox(BoxOwner::MainWindow, portNotOpenedText(ctx.app.portPath, systemMessage).c_str(),
+            ctx.window.messageBox(BoxOwner::MainWindow,
+                                  portNotOpenedText(ctx.app.portPath, systemMessage).c_str(),
                                   kPortErrorCaption, BoxButtons::Ok, BoxIcon::Error);
         } else {
             endForPortError(ctx, systemMessage);

@@ -109,8 +109,9 @@ class WorkshopQtTest : public QObject {
             // The 16V states against a 16V ECU whose engine stands (for the rev-counter test), the 20V ones
             // against their own ECU: an engine is chosen only with a port open.
             const bool twentyValve = row.state == "20v-na" || row.state == "20v-turbo";
-            EcuSimulator sim(twentyValve ? QStringList{"--engine", QString::fromStdString(row.state)}
-                                         : QStringList{"--scenario", "fixed", "--set", "1=0", "--set", "2=0"});
+            EcuSimulator sim(twentyValve
+                                 ? QStringList{"--engine", QString::fromStdString(row.state)}
+                                 : QStringList{"--scenario", "fixed", "--set", "1=0", "--set", "2=0"});
             QVERIFY2(sim.ready(), qPrintable(sim.output()));
             StartOptions options = workshopOptions(sim.link());
             options.workshop = row.workshop;

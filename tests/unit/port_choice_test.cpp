@@ -45,13 +45,19 @@ TEST(PortChoice, APortThatCannotBeOpenedEndsThePlainProgramAndIsSaidInOneBoxInWo
         std::vector<std::string> boxTexts;
     };
     const Case cases[] = {
-        {"plain, port missing", false, "The system cannot find the file specified.\r\n",
+        {"plain, port missing",
+         false,
+         "The system cannot find the file specified.\r\n",
          {"The system cannot find the file specified.\r\n", kPlainEndText}},
         {"plain, access denied", false, "Access is denied.\r\n", {"Access is denied.\r\n", kPlainEndText}},
-        {"workshop, port missing", true, "The system cannot find the file specified.\r\n",
+        {"workshop, port missing",
+         true,
+         "The system cannot find the file specified.\r\n",
          {"The port COM7 cannot be opened:\nThe system cannot find the file specified.\n\n"
           "Pick the cable's port in the list at the top left to try again."}},
-        {"workshop, access denied", true, "Access is denied.\r\n",
+        {"workshop, access denied",
+         true,
+         "Access is denied.\r\n",
          {"The port COM7 cannot be opened:\nAccess is denied.\n\n"
           "Pick the cable's port in the list at the top left to try again."}},
     };

@@ -160,10 +160,6 @@ TEST(HelpCommands, AboutNamesTheProgramItsVersionAndLicence) {
 
 // Each system's guide: what every build can do, and the advice and files of that system alone.
 TEST(HelpCommands, TheGuideNamesOnlyWhatItsSystemHas) {
-    const std::vector<std::string> everywhere = {
-        "cable", "port", "Engine menu", "Logging on", "engine details.csv", "engine details 20v.csv",
-        "20V Turbo", "20V group 1 to 8", "20V fault memory", "20V clear fault memory", "20V output tests",
-        "Error codes", "Active testing", "running engine", "File > Open"};
     struct Case {
         HostSystem system;
         std::vector<std::string> named;
@@ -181,7 +177,12 @@ TEST(HelpCommands, TheGuideNamesOnlyWhatItsSystemHas) {
     for (const Case& c : cases) {
         const std::string guide = howDoIText(c.system);
         SCOPED_TRACE(guide);
-        for (const std::string& part : everywhere) EXPECT_NE(guide.find(part), std::string::npos) << part;
+        for (const char* part :
+             {"cable", "port", "Engine menu", "Logging on", "engine details.csv", "engine details 20v.csv",
+              "20V Turbo", "20V group 1 to 8", "20V fault memory", "20V clear fault memory",
+              "20V output tests", "Error codes", "Active testing", "running engine", "File > Open"}) {
+            EXPECT_NE(guide.find(part), std::string::npos) << part;
+        }
         for (const std::string& part : c.named) EXPECT_NE(guide.find(part), std::string::npos) << part;
         for (const std::string& part : c.unnamed) EXPECT_EQ(guide.find(part), std::string::npos) << part;
     }
