@@ -15,7 +15,8 @@ constexpr GuideParagraph kGuide[] = {
      "ignition on, then pick the cable's port in the list at the top left. A port that cannot be opened "
      "is said in a box: plug the cable in and pick it again, or pick another."},
     {kOnLinux,
-     "A USB cable is listed by its name and device, such as \"FT232R USB UART (/dev/ttyUSB0)\". "
+     "The list names each port by its description and device, a USB cable by its lasting name under "
+     "/dev/serial/by-id/ where it has one. "
      "ecu-monitor --workshop --port /dev/ttyUSB0 --engine 16v-na --log opens the port, chooses the engine "
      "and logs at once."},
     {kOnWindows,
