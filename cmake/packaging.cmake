@@ -29,8 +29,8 @@ if(WIN32)
             install(PROGRAMS ${ECU_WIN32_BUILD}/${program}.exe DESTINATION . RENAME ${program}-32bit.exe)
         endforeach()
     endif()
-    # Named for the editor that opens them on Windows.
-    install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+    # A README written for Windows users, CR LF; the licence named for the editor that opens it on Windows.
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
     install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
     # Starts the program in workshop mode: a double-click away, with no command line to type.
     install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/windows/ecu-monitor-workshop.cmd DESTINATION .)

@@ -30,6 +30,8 @@ struct AppState {
     // Device path of the chosen port: \\.\COM followed by at most four digits on Windows, /dev/ttyUSB0 and
     // the like on Linux.
     PortPath portPath = {};
+    // Whether portPath is open: set by each opening of a port, whether it worked or not.
+    bool portOpen = false;
     LineSettings lineSettings;
     PortTimeouts portTimeouts;
 

@@ -5,6 +5,10 @@
 #include "app/session_20v.h"
 #include "serial/line_setup.h"
 
+const char* const kNoPortCaption = "No port open";
+const char* const kNoPortText =
+    "Pick the cable's port in the list at the top left first, then choose the engine.";
+
 namespace {
 
 struct EngineVariant {
@@ -32,6 +36,12 @@ constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V
 constexpr const EngineVariant* kVariants[] = {&k16vNa, &k16vTurbo, &k20vNa, &k20vTurbo};
 
 void chooseEngine(Context& ctx, const EngineVariant& variant) {
+    // With no port open the ECU cannot answer, and the gauges would show the exchange's fallback values.
+    if (ctx.app.workshop && !ctx.app.portOpen) {
+        ctx.window.messageBox(BoxOwner::MainWindow, kNoPortText, kNoPortCaption, BoxButtons::Ok,
+                              BoxIcon::Information);
+        return;
+    }
     endSession20v(ctx);
     ctx.app.engineType = variant.engineType;
     // A new choice starts afresh with whatever ECU is there.

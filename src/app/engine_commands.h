@@ -1,9 +1,13 @@
 // The four engine-variant commands: each sets EngineType and the window title; the two 16V ones re-range
 // the "Pressure" gauge for their sensor, repaint the dashboard at once and put the line back into the 16V
 // settings that opening the port gave it; the two 20V ones then link up with the ECU (link_up_commands.h).
+// In workshop mode, with no port open, each asks for the port in a box instead and changes nothing.
 #pragma once
 
 #include "app/context.h"
+
+extern const char* const kNoPortCaption;
+extern const char* const kNoPortText;
 
 void choose16vNa(Context& ctx);
 void choose16vTurbo(Context& ctx);

@@ -1,5 +1,6 @@
-// "&About" and "&How do I...?" of workshop mode: each shows its text in a box. In the plain program they do
-// nothing, as their items are greyed there.
+// "&About" and "&How do I...?" of workshop mode: each shows its text in a box, the guide the one for the
+// system the program is built for (app/how_do_i_guide.h). In the plain program they do nothing, as their
+// items are greyed there.
 #pragma once
 
 #include "app/context.h"
@@ -7,7 +8,6 @@
 extern const char* const kAboutCaption;
 extern const char* const kAboutText;
 extern const char* const kHowDoICaption;
-extern const char* const kHowDoIText;
 
 void showAbout(Context& ctx);
 void showHowDoI(Context& ctx);

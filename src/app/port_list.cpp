@@ -65,5 +65,8 @@ bool selectPort(Context& ctx) {
     if (!ctx.devices.devicePath(text.c_str(), ctx.app.portPath)) return true;
     endSession20v(ctx);
     ctx.line.close();
-    return openPort(ctx, ctx.app.baudRate);
+    if (openPort(ctx, ctx.app.baudRate)) return true;
+    // Workshop mode runs on: the list offers the choice again.
+    if (ctx.app.workshop) ctx.window.selectPortEntry(kPromptEntry);
+    return false;
 }

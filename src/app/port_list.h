@@ -12,5 +12,6 @@ bool fillPortList(Context& ctx);
 
 // Handles a pick in the port list: takes the port name out of the selected entry, closes the port that was
 // open and opens the picked one. The prompt, and an entry with no usable port name, change nothing. Returns
-// false only when the picked port could not be opened: the end of the program has then been requested.
+// false only when the picked port could not be opened: the plain program has then requested its end;
+// workshop mode has put the list back on its prompt, with no port open.
 bool selectPort(Context& ctx);

@@ -33,6 +33,6 @@ bool commandLineAsksWorkshop(std::string_view commandLine);
 
 // Carries the options out once the window is up, as the user would: picks port-list entry `portEntry` (none
 // when 0 or less), then switches logging on, then chooses the engine, so the first tick is logged and the
-// 20V link-up talks to the open port. Stops when the picked port cannot be opened, since the program is then
-// ending.
+// 20V link-up talks to the open port. Stops when the picked port cannot be opened: the plain program is
+// then ending, and workshop mode waits for the user to pick a port.
 void applyStartOptions(Context& ctx, const StartOptions& options, int portEntry);

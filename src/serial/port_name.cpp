@@ -6,6 +6,9 @@
 
 namespace {
 
+// What a Windows device path puts before the port's name.
+constexpr char kWindowsDevicePrefix[] = "\\\\.\\";
+
 // \\.\COM takes 7 of the path's 11 characters, which leaves four for the port number.
 constexpr std::size_t kMaxPortDigits = 4;
 
@@ -54,4 +57,10 @@ bool devicePathFromEntry(const char* entryText, PortPath& portPath) {
 std::string linuxPortEntry(const std::string& description, const std::string& path) {
     const std::string name = description.empty() ? path.substr(path.find_last_of('/') + 1) : description;
     return name + " (" + path + ")";
+}
+
+std::string portDisplayName(const char* portPath) {
+    const std::size_t prefixLength = sizeof kWindowsDevicePrefix - 1;
+    if (std::strncmp(portPath, kWindowsDevicePrefix, prefixLength) == 0) return portPath + prefixLength;
+    return portPath;
 }

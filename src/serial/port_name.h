@@ -20,6 +20,10 @@ bool portPathFromEntry(const char* entryText, PortPath& portPath);
 // `portPath` as it was when the text does not end in such a path, or when the path does not fit.
 bool devicePathFromEntry(const char* entryText, PortPath& portPath);
 
+// The name a user knows a port by: a Windows device path without its \\.\ prefix ("COM7"), any other path as
+// it stands ("/dev/ttyUSB0").
+std::string portDisplayName(const char* portPath);
+
 // The text of a Linux port-list entry: the port's description, then its device path in parentheses; a port
 // with no description is named by the last part of its path. devicePathFromEntry reads the path back.
 std::string linuxPortEntry(const std::string& description, const std::string& path);

@@ -9,7 +9,8 @@ mode" starts it in workshop mode; then it is purged, with whatever it pulled
 in, and nothing of it is left. The Windows zip: its files, each .exe's machine and version resource, and the
 unpacked 64-bit .exe under Wine (the end-to-end harness's prefix) for a tick of live data with logging on,
 the unpacked 64-bit log viewer charting that log into a PNG, and its workshop start file, which opens the
-program in workshop mode.
+program in workshop mode, whose guide names only files of the zip. Its README.txt is written for Windows
+users, with CR LF line ends, and names only files of the zip.
 
 Installing needs root, or sudo without a password. The machine is left as it was found: a machine that has
 the package installed already is not touched. Prints PASS/FAIL lines and ends with "N passed, M failed"."""
@@ -198,6 +199,7 @@ ZIP_PROGRAMS = {"ecu-monitor.exe": 0x8664, "ecu-monitor-32bit.exe": 0x14C, "ecu-
                 "ecu-log-view-32bit.exe": 0x14C}
 WORKSHOP_ACTION = "workshop"
 WORKSHOP_START_FILE = "ecu-monitor-workshop.cmd"
+HOW_DO_I, HOW_DO_I_CAPTION = 40010, "How do I...?"
 # Workshop mode's ticks begin by asking register 1 alone; only once it answers do they read the whole sweep.
 # The plain program's first tick starts the sweep at once: 1, 2, 3.
 WORKSHOP_FIRST_REQUESTS = [1, 1, 2, 3]
@@ -295,6 +297,32 @@ def fixed_file_version(data):
     return f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}"
 
 
+# What the zip's README.txt tells a Windows user: the programs to start, the port, the FTDI setting and the
+# logs' names in the folder the program starts in.
+README_TOPICS = ("ecu-monitor.exe", "ecu-monitor-32bit.exe", "ecu-log-view.exe", WORKSHOP_START_FILE,
+                 "ecu-monitor.exe --workshop", "COM port", "Device Manager", "Latency Timer (msec): 1",
+                 "engine details.csv", "engine details 20v.csv")
+# Another system's advice, which has no place in it.
+README_ELSEWHERE = ("dialout", "/dev/", "sudo", "apt-get", "scripts/", "cmake")
+
+
+def named_files(text):
+    """The programs and start files a text names."""
+    return set(re.findall(r"[\w.-]+\.(?:exe|cmd)\b", text))
+
+
+def readme_for_windows(results, data):
+    results.check("zip: README.txt has CR LF line ends only", data.endswith(b"\r\n") and
+                  data.count(b"\n") == data.count(b"\r\n") and data.count(b"\r") == data.count(b"\r\n"))
+    text = data.decode("ascii", errors="replace")
+    results.equal("zip: README.txt tells a Windows user what to do", [topic for topic in README_TOPICS
+                                                                      if topic not in text], [])
+    results.equal("zip: README.txt gives no other system's advice", [word for word in README_ELSEWHERE
+                                                                    if word in text], [])
+    results.equal("zip: README.txt names only files the zip holds",
+                  sorted(named_files(text) - {*ZIP_PROGRAMS, WORKSHOP_START_FILE}), [])
+
+
 def zip_contents(results, unpacked):
     archive = the_package(results, f"{PACKAGE}-{VERSION}-windows.zip")
     top = f"{PACKAGE}-{VERSION}-windows"
@@ -304,9 +332,9 @@ def zip_contents(results, unpacked):
                                                       WORKSHOP_START_FILE)))
     results.require("zip: unzip unpacks it", run(["unzip", "-q", archive, "-d", unpacked]).returncode == 0)
     folder = Path(unpacked) / top
-    for name, source in (("README.txt", "README.md"), ("LICENSE.txt", "LICENSE")):
-        results.check(f"zip: {name} is the project's {source}",
-                      (folder / name).read_bytes() == (paths.REPO / source).read_bytes())
+    results.check("zip: LICENSE.txt is the project's LICENSE",
+                  (folder / "LICENSE.txt").read_bytes() == (paths.REPO / "LICENSE").read_bytes())
+    readme_for_windows(results, (folder / "README.txt").read_bytes())
     fixed = ".".join((VERSION.split(".") + ["0"] * 4)[:4])
     for name, machine in ZIP_PROGRAMS.items():
         data = (folder / name).read_bytes()
@@ -347,7 +375,7 @@ def zip_under_wine(results, exe, work_dir):
 
 def zip_workshop_start_file(results, folder):
     """The start file, run as Explorer runs it (cmd in its folder): the program it starts has the workshop
-    menu, whose "&Engine" popup holds "20V NA"."""
+    menu, whose "&Engine" popup holds "20V NA", and its How do I guide names files the zip holds."""
     session = Session(OUT_DIR)
     try:
         session.prefix.list_ports(("Communications Port (COM1)",))
@@ -358,6 +386,14 @@ def zip_workshop_start_file(results, folder):
             require_window(results, session, "zip: the workshop start file")
             results.equal("zip: the workshop start file opens workshop mode (20V NA in the menu)",
                           session.driver.menu_checks(ENGINE_20V_NA), {ENGINE_20V_NA: "unchecked"})
+            session.driver.command(HOW_DO_I)
+            guide = session.driver.wait_box(HOW_DO_I_CAPTION)
+            results.require("zip: How do I's guide", guide is not None, "no box came")
+            results.check("zip: How do I's guide gives the advice for Windows",
+                          "Latency Timer" in guide and "dialout" not in guide, guide)
+            results.equal("zip: How do I's guide names only files the zip holds",
+                          sorted(name for name in named_files(guide) if not (folder / name).is_file()), [])
+            session.driver.answer_box("IDOK", HOW_DO_I_CAPTION)
             session.driver.close()
         finally:
             processes.stop(starter)

@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BasicTestContext<FuzzedSerialLine> test(input);
     auto& [app, line, window, devices, lamp, ctx] = test;
     app.workshop = true;
+    // The fuzzed line is there from the start, as a port opened by the user is.
+    app.portOpen = true;
     app.dataLog.loggingOn = 1;
     app.session20v.log.file = std::fopen("/dev/null", "w");
 

@@ -1,5 +1,6 @@
 // The native port list against ecu-sim's pseudo-terminal: picking the port through the list, the options
-// that open it at once, and the ports that cannot be opened.
+// that open it at once, and the ports that cannot be opened, which end the plain program and leave workshop
+// mode running.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -206,6 +207,53 @@ class PortQtTest : public QObject {
                          portRefusalText(PortProblem::Missing, "/nonexistent/ecu-link", {}, "", ""));
         QCOMPARE(test.program.window().windowTitle(), QString(kTitle));
         QCOMPARE(test.program.look([](const AppState& s) { return s.engineType; }), int(EngineNone));
+    }
+
+    // Workshop mode started with --port naming a device that is not there, and an engine: one box names the
+    // device and the system's reason, and the program runs on with the list on its prompt; the engine waits
+    // for a port, which a pick then opens.
+    void workshopModeSaysAMissingPortAndRunsOn() {
+        const std::string missing = "/nonexistent/ecu-link";
+        EcuSimulator sim({"--scenario", "fixed"});
+        QVERIFY2(sim.ready(), qPrintable(sim.output()));
+        BoxWatcher boxes;
+        StartOptions options = naming(missing);
+        options.engineCommand = 40002;  // --engine 16v-na
+        options.workshop = true;
+        TestProgram test(options);
+        test.program.create();
+        test.program.applyOptions();
+
+        QTRY_COMPARE(boxes.seen().size(), std::size_t(1));
+        const SeenBox& box = boxes.seen()[0];
+        QCOMPARE(box.caption, QString("Serial port error"));
+        QCOMPARE(box.text.toStdString(),
+                 "The port " + missing + " cannot be opened:\n" +
+                     portRefusalText(PortProblem::Missing, missing, {}, "", "") +
+                     "\n\nPick the cable's port in the list at the top left to try again.");
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(box.owned);
+        QTest::qWait(1200);
+        QVERIFY(test.quits.empty());
+        QVERIFY(!test.program.ending());
+        QCOMPARE(test.program.window().portList().currentIndex(), 0);
+        QCOMPARE(test.program.window().windowTitle(), QString(kTitle));
+        QCOMPARE(boxes.seen().size(), std::size_t(1));
+
+        // The engine asks for the port first, as long as none is open.
+        chooseMenuItem(test.program, "&Engine", "16V NA");
+        QTRY_COMPARE(boxes.seen().size(), std::size_t(2));
+        QCOMPARE(boxes.seen()[1].caption, QString("No port open"));
+        QCOMPARE(test.program.state().engineType, int(EngineNone));
+
+        // The program is still there for the next choice: another port (the simulator's, entered in the list
+        // as the system's ports are), then the engine.
+        test.program.window().portList().addItem(QString::fromStdString(linuxPortEntry("", sim.link())));
+        pick(test, sim.link());
+        chooseMenuItem(test.program, "&Engine", "16V NA");
+        QTRY_VERIFY_WITH_TIMEOUT(sim.received().size() >= kRequestsOfATick.size(), kTicksWithinMs);
+        QCOMPARE(boxes.seen().size(), std::size_t(2));
+        QVERIFY(test.quits.empty());
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/help_commands.h"
+#include "app/how_do_i_guide.h"
 #include "app/main_menu.h"
 #include "app/poll_tick.h"
 #include "box_watcher.h"
@@ -105,12 +106,14 @@ class WorkshopQtTest : public QObject {
         QCOMPARE(rows.size(), std::size_t(8));
         for (const MenuStateRow& row : rows) {
             const QString name = QString(row.workshop ? "workshop " : "plain ") + row.state.c_str();
-            // The 16V states against a 16V ECU whose engine stands (for the rev-counter test); the 20V
-            // engines with no port, where their link-up gives up at once.
-            const bool needsEcu = row.state != "20v-na" && row.state != "20v-turbo";
-            EcuSimulator sim({"--scenario", "fixed", "--set", "1=0", "--set", "2=0"});
+            // The 16V states against a 16V ECU whose engine stands (for the rev-counter test), the 20V ones
+            // against their own ECU: an engine is chosen only with a port open.
+            const bool twentyValve = row.state == "20v-na" || row.state == "20v-turbo";
+            EcuSimulator sim(twentyValve
+                                 ? QStringList{"--engine", QString::fromStdString(row.state)}
+                                 : QStringList{"--scenario", "fixed", "--set", "1=0", "--set", "2=0"});
             QVERIFY2(sim.ready(), qPrintable(sim.output()));
-            StartOptions options = workshopOptions(needsEcu ? sim.link() : "");
+            StartOptions options = workshopOptions(sim.link());
             options.workshop = row.workshop;
             TestProgram test(options);
             test.program.create();
@@ -192,7 +195,7 @@ class WorkshopQtTest : public QObject {
         QTRY_VERIFY(codeSent());
     }
 
-    // "&Help" with the mouse: About and How do I show their texts.
+    // "&Help" with the mouse: About and How do I show their texts, the guide the one for Linux.
     void helpByClicks() {
         TestProgram test(workshopOptions(""));
         test.program.create();
@@ -204,7 +207,7 @@ class WorkshopQtTest : public QObject {
         QCOMPARE(boxes.seen()[0].caption, QString(kAboutCaption));
         QCOMPARE(boxes.seen()[0].text, QString(kAboutText));
         QCOMPARE(boxes.seen()[1].caption, QString(kHowDoICaption));
-        QCOMPARE(boxes.seen()[1].text, QString(kHowDoIText));
+        QCOMPARE(boxes.seen()[1].text, QString::fromStdString(howDoIText(HostSystem::Linux)));
         QVERIFY(boxes.seen()[1].owned);
     }
 

@@ -125,6 +125,22 @@ TEST(PortName, ALinuxEntryNamesThePortAndReadsBackToItsPath) {
     }
 }
 
+TEST(PortName, APortIsShownByTheNameItsUserKnows) {
+    struct Case {
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"\\\\.\\COM7", "COM7"},
+        {"\\\\.\\COM1234", "COM1234"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/serial/by-id/usb-FTDI-if00-port0", "/dev/serial/by-id/usb-FTDI-if00-port0"},
+        {"\\\\.", "\\\\."},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(portDisplayName(c.path), c.shown) << c.path;
+}
+
 // --- Filling the port list ---
 
 using Devices = std::vector<std::pair<DeviceEntry, std::string>>;

@@ -45,6 +45,8 @@ class Session20vTest : public ::testing::Test, protected BasicTestContext<Script
         app.workshop = true;
         std::string unused;
         ASSERT_TRUE(line.open("/dev/ttyUSB0", unused));
+        // Opened for the 20V line alone; noted as openPort notes it, so that the engine can be chosen.
+        app.portOpen = true;
         line.nowMs = 100000;
         window.underBox = [this] { ticks(3); };
     }

@@ -9,6 +9,7 @@
 
 #include "app/command_dispatch.h"
 #include "app/help_commands.h"
+#include "app/how_do_i_guide.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "app/poll_tick.h"
@@ -149,17 +150,41 @@ TEST(HelpCommands, ShowTheirTextsInWorkshopModeAndNothingInThePlainProgram) {
     }
 }
 
-TEST(HelpCommands, TextsCoverWhatTheUserNeeds) {
+TEST(HelpCommands, AboutNamesTheProgramItsVersionAndLicence) {
     const std::string about = kAboutText;
     for (const char* part :
          {"Tarvik ECU Monitor", "Version " ECU_VERSION_TEXT, "GNU General Public License"}) {
         EXPECT_NE(about.find(part), std::string::npos) << part;
     }
-    const std::string guide = kHowDoIText;
-    for (const char* part :
-         {"cable", "port", "Engine menu", "Logging on", "engine details.csv", "ecu-log-view.exe",
-          "File > Open", "Error codes", "Active testing", "running engine", "dialout"}) {
-        EXPECT_NE(guide.find(part), std::string::npos) << part;
+}
+
+// Each system's guide: what every build can do, and the advice and files of that system alone.
+TEST(HelpCommands, TheGuideNamesOnlyWhatItsSystemHas) {
+    struct Case {
+        HostSystem system;
+        std::vector<std::string> named;
+        std::vector<std::string> unnamed;
+    };
+    const Case cases[] = {
+        {HostSystem::Linux,
+         {"dialout", "sudo usermod", "ecu-log-view \"engine details.csv\"", "/dev/ttyUSB0", "--port"},
+         {".exe", ".cmd", "COM", "Device Manager", "Latency Timer", "Windows"}},
+        {HostSystem::Windows,
+         {"COM port", "Device Manager", "Latency Timer (msec): 1", "ecu-log-view.exe",
+          "ecu-log-view-32bit.exe", "ecu-monitor-workshop.cmd", "--workshop"},
+         {"dialout", "sudo", "/dev/", "Linux", "terminal", "desktop's menu", "--port"}},
+    };
+    for (const Case& c : cases) {
+        const std::string guide = howDoIText(c.system);
+        SCOPED_TRACE(guide);
+        for (const char* part :
+             {"cable", "port", "Engine menu", "Logging on", "engine details.csv", "engine details 20v.csv",
+              "20V Turbo", "20V group 1 to 8", "20V fault memory", "20V clear fault memory",
+              "20V output tests", "Error codes", "Active testing", "running engine", "File > Open"}) {
+            EXPECT_NE(guide.find(part), std::string::npos) << part;
+        }
+        for (const std::string& part : c.named) EXPECT_NE(guide.find(part), std::string::npos) << part;
+        for (const std::string& part : c.unnamed) EXPECT_EQ(guide.find(part), std::string::npos) << part;
     }
 }
 

@@ -1,5 +1,6 @@
 """The port list: what it offers, opening the chosen port, and the ways it ends the program."""
 
+from lib.driver import ENGINE_16V_NA
 from lib.wait import poll
 
 from checks.common import check_exit, require_window
@@ -12,6 +13,12 @@ LONG_NAME = "Communications Port " + "x" * 1500 + " (COM1)"
 FIRST_REQUESTS = [0x01, 0x02, 0x03]
 
 OPEN_ERROR_TEXT = "There's an issue with the serial port; I can't find it!\nI'm going to have to shut down now."
+# Workshop mode's one box for a port that cannot be opened, and its box for an engine chosen with no port open.
+WORKSHOP_OPEN_ERROR_TEXT = ("The port COM7 cannot be opened:\nFile not found.\n\n"
+                            "Pick the cable's port in the list at the top left to try again.")
+NO_OPEN_PORT_TEXT = "Pick the cable's port in the list at the top left first, then choose the engine."
+# Workshop mode's ticks ask register 1 alone until it answers, then read the whole sweep.
+WORKSHOP_FIRST_REQUESTS = [0x01, 0x01, 0x02, 0x03]
 NO_PORT_CAPTION = "Tarvik ECU monitor - Port Error"
 NO_PORT_TEXT = "I'm sorry - I can't find any serial or USB ports. Please attach one and restart the program."
 
@@ -55,6 +62,29 @@ def port_cannot_open(results, session):
         check_exit(results, program, name)
 
 
+def port_cannot_open_in_workshop_mode(results, session):
+    """One box names COM7 and the system's reason; the program runs on, the list on its prompt, the engine
+    waiting for a port; then COM1 picked and polled."""
+    name = "COM7 unmapped, workshop mode"
+    with session.launched(ports=(UNMAPPED, COM1), sim_options=["--scenario", "fixed"],
+                          args=("--workshop",)) as (program, sim):
+        require_window(results, session, name)
+        entries, _ = session.driver.port_entries()
+        results.require(f"{name}: both ports listed", UNMAPPED in entries and COM1 in entries, entries)
+        session.driver.select_port(entries.index(UNMAPPED))
+        answer(results, session, name, "Serial port error", lambda text: text == WORKSHOP_OPEN_ERROR_TEXT)
+        results.equal(f"{name}: the list back on its prompt", session.driver.port_entries()[1], 0)
+        session.driver.command(ENGINE_16V_NA)
+        answer(results, session, name, "No port open", lambda text: text == NO_OPEN_PORT_TEXT)
+        results.check(f"{name}: the program runs on", program.running())
+        session.driver.select_port(entries.index(COM1))
+        session.driver.command(ENGINE_16V_NA)
+        poll(lambda: sim.received()[:4] == WORKSHOP_FIRST_REQUESTS, 15)
+        results.equal(f"{name}: COM1 picked next is polled", sim.received()[:4], WORKSHOP_FIRST_REQUESTS)
+        session.driver.close()
+        check_exit(results, program, name)
+
+
 def no_port(results, session):
     with session.launched(ports=()) as (program, _):
         answer(results, session, "no port", NO_PORT_CAPTION, lambda text: text == NO_PORT_TEXT)
@@ -62,4 +92,5 @@ def no_port(results, session):
 
 
 GROUPS = (("port list and opening", port_list_and_open), ("long port name", long_port_name),
-          ("port that cannot be opened", port_cannot_open), ("no port", no_port))
+          ("port that cannot be opened", port_cannot_open),
+          ("port that cannot be opened, workshop mode", port_cannot_open_in_workshop_mode), ("no port", no_port))

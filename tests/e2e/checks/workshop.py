@@ -133,7 +133,8 @@ def popups_by_keys(results, session, sim):
     driver.answer_box("IDOK", "About Tarvik ECU Monitor")
     results.require("&Help by keys: Alt+H, H typed", type_keys(session, "alt+h", "h"))
     guide = driver.wait_box("How do I...?")
-    results.check("&Help by keys: How do I's guide", guide is not None and "dialout" in guide, repr(guide))
+    results.check("&Help by keys: How do I's guide, with the advice for Windows",
+                  guide is not None and "Latency Timer" in guide and "dialout" not in guide, repr(guide))
     driver.answer_box("IDOK", "How do I...?")
 
     mark = len(sim.received())
