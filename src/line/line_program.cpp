@@ -73,8 +73,8 @@ void LineProgram::windowCommand(std::uintptr_t wParam) {
 }
 
 void LineProgram::portPicked(int index) {
-    post([this, index] {
-        lineWindow_.entryPicked(index);
+    post([this, index, text = window_.portEntryText(index)] {
+        lineWindow_.entryPicked(index, text);
         selectPort(ctx_);
     });
 }

@@ -10,6 +10,13 @@ void LineWindow::setTitle(const char* title) {
     thread_.tell(news::Title{title});
 }
 
+void LineWindow::entryPicked(int index, const std::string& text) {
+    selected_ = index;
+    if (index < 0) return;
+    if (std::size_t(index) >= entries_.size()) entries_.resize(std::size_t(index) + 1);
+    entries_[std::size_t(index)] = text;
+}
+
 void LineWindow::setStatusText(const char* text) {
     thread_.tell(news::Status{text});
 }

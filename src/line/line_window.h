@@ -16,8 +16,8 @@ class LineWindow final : public WindowServices {
     // `app` is the state whose picture goes with each drawing.
     LineWindow(LineThread& thread, const AppState& app) : thread_(thread), app_(app) {}
 
-    // The user picked port-list entry `index` in the window.
-    void entryPicked(int index) { selected_ = index; }
+    // The user picked port-list entry `index`, which the window shows as `text`.
+    void entryPicked(int index, const std::string& text);
     int entryCount() const { return int(entries_.size()); }
     // The program has asked for its end.
     bool endRequested() const { return endRequested_; }

@@ -222,7 +222,9 @@ class PortQtTest : public QObject {
         options.workshop = true;
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
 
         QTRY_COMPARE(boxes.seen().size(), std::size_t(1));
         const SeenBox& box = boxes.seen()[0];
@@ -244,7 +246,7 @@ class PortQtTest : public QObject {
         chooseMenuItem(test.program, "&Engine", "16V NA");
         QTRY_COMPARE(boxes.seen().size(), std::size_t(2));
         QCOMPARE(boxes.seen()[1].caption, QString("No port open"));
-        QCOMPARE(test.program.state().engineType, int(EngineNone));
+        QCOMPARE(test.program.look([](const AppState& s) { return s.engineType; }), int(EngineNone));
 
         // The program is still there for the next choice: another port (the simulator's, entered in the list
         // as the system's ports are), then the engine.

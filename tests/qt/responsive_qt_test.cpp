@@ -66,10 +66,11 @@ class ResponsiveCheck : public QObject {
     }
 
     void keysOpenAndCloseAMenuWhileThe16vEcuIsPolled() {
-        EcuSimulator sim({"--engine", "16v-na"});
+        EcuSimulator sim({"--engine", "16v"});
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(shortcut(sim.link(), IDM_ENGINE_16V_NA, false));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
         settle(test.program);
         QTRY_VERIFY_WITH_TIMEOUT(sim.received().size() >= 30, 5000);
@@ -95,6 +96,7 @@ class ResponsiveCheck : public QObject {
         BoxWatcher boxes;
         TestProgram test(shortcut(sim.link(), IDM_ENGINE_20V_TURBO, true));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
         settle(test.program);
         QTRY_VERIFY_WITH_TIMEOUT(sessionOpen(test), kLinkUpWithinMs);
@@ -121,6 +123,7 @@ class ResponsiveCheck : public QObject {
         BoxWatcher boxes;
         TestProgram test(shortcut(sim.link(), IDM_ENGINE_20V_TURBO, true));
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
         settle(test.program);
         QTRY_VERIFY_WITH_TIMEOUT(sessionOpen(test), kLinkUpWithinMs);
