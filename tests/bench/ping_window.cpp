@@ -180,8 +180,9 @@ int main(int argc, char** argv) {
                      options->name.c_str());
         return 1;
     }
-    // The answers go to the root with SubstructureNotify among their masks.
-    const uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // The answers go to the root for the window manager, with SubstructureRedirect and one of the notify
+    // masks: Qt names StructureNotify, Wine SubstructureNotify. Selecting both sees either.
+    const uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootEvents);
 
     // Timestamp k + 1 belongs to ping k; small numbers never clash with a window manager's own pings.
