@@ -40,7 +40,7 @@ from lib.wait import poll  # noqa: E402
 
 RELEASE_BUILD = paths.REPO / "build" / "release"
 PING_WINDOW = RELEASE_BUILD / "tests" / "bench" / "ping-window"
-WINDOW_NAME = "Tarvik ECU Monitor"
+WINDOW_NAME = "Tarvik"  # the title's first word, also in a 20V session, whose title names the ECU
 WINDOW_TITLE = "^" + WINDOW_NAME
 AIM = "aim: p99 <= 16 ms, max <= 50 ms, none lost"
 SETTLE_REQUEST_BYTES = 15  # a 16V tick's requests on the line before the pings start
