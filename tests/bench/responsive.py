@@ -43,6 +43,7 @@ PING_WINDOW = RELEASE_BUILD / "tests" / "bench" / "ping-window"
 WINDOW_NAME = "Tarvik"  # the title's first word, also in a 20V session, whose title names the ECU
 WINDOW_TITLE = "^" + WINDOW_NAME
 AIM = "aim: p99 <= 16 ms, max <= 50 ms, none lost"
+AIM_P99_MS, AIM_MAX_MS = 16, 50
 SETTLE_REQUEST_BYTES = 15  # a 16V tick's requests on the line before the pings start
 SETTLE_GROUP_READS = 8  # 20V group reads before the pings start: the fourth group among them
 CASES = {
@@ -175,12 +176,23 @@ def windows_case(program, case, work, args):
         session.close()
 
 
+def aim_text(figures):
+    """Where the figures stand against the aim, in words; printed, never asserted."""
+    if figures["median"] == "-":
+        return "aim missed: no answer"
+    missed = [f"{figures['lost']} lost"] if figures["lost"] != "0" else []
+    missed += [f"p99 over {AIM_P99_MS} ms"] if float(figures["p99"]) > AIM_P99_MS else []
+    missed += [f"max over {AIM_MAX_MS} ms"] if float(figures["max"]) > AIM_MAX_MS else []
+    return "aim missed: " + ", ".join(missed) if missed else "aim met"
+
+
 def row(name, case, figures):
     if figures is None:
         return f"{name:<8} {case:<8} did not run (see above)"
     text = (f"{name:<8} {case:<8} sent {figures['sent']:>4} answered {figures['answered']:>4} lost "
             f"{figures['lost']:>3}  median {figures['median']:>8} ms  p99 {figures['p99']:>8} ms  max "
             f"{figures['max']:>8} ms")
+    text += f"  {aim_text(figures)}"
     if "reads" in figures:
         text += f"  group reads {figures['reads']:.2f}/s (groups {','.join(map(str, figures['groups']))})"
     return text
