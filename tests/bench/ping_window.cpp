@@ -14,9 +14,8 @@
 //   --grace-ms   how long to wait for answers after the last ping; a ping unanswered then is lost
 //                (default 1000)
 
-#include <xcb/xcb.h>
-
 #include <poll.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -70,7 +69,9 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                              nullptr),
         &std::free);
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
@@ -80,9 +81,9 @@ struct Atoms {
 };
 
 Reply<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name) {
-    return {xcb_get_property_reply(connection,
-                                   xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                                   nullptr),
+    return {xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                nullptr),
             &std::free};
 }
 
@@ -114,8 +115,8 @@ xcb_window_t findWindow(xcb_connection_t* connection, xcb_window_t window, const
     const bool named = textProperty(connection, window, XCB_ATOM_WM_NAME).find(name) != std::string::npos ||
                        textProperty(connection, window, atoms.netName).find(name) != std::string::npos;
     if (named && viewable(connection, window) && answersPing(connection, window, atoms)) return window;
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr),
-                                       &std::free);
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
     if (!tree) return XCB_WINDOW_NONE;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int at = 0; at < xcb_query_tree_children_length(tree.get()); ++at) {
@@ -144,7 +145,8 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 
 // The value at rank ceil(share * n) of the sorted values (nearest rank); the middle one's mean for share 0.5.
 double percentile(const std::vector<double>& sorted, double share) {
-    if (share == 0.5 && sorted.size() % 2 == 0) return (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+    if (share == 0.5 && sorted.size() % 2 == 0)
+        return (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
     const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(sorted.size())));
     return sorted[std::max<size_t>(rank, 1) - 1];
 }
@@ -199,8 +201,9 @@ int main(int argc, char** argv) {
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 auto* answer = reinterpret_cast<xcb_client_message_event_t*>(event);
                 const uint32_t stamp = answer->data.data32[1];
-                if (answer->window == root && answer->type == atoms.protocols && answer->data.data32[0] == atoms.ping &&
-                    stamp >= 1 && stamp <= sentAt.size() && !answerMs[stamp - 1]) {
+                if (answer->window == root && answer->type == atoms.protocols &&
+                    answer->data.data32[0] == atoms.ping && stamp >= 1 && stamp <= sentAt.size() &&
+                    !answerMs[stamp - 1]) {
                     answerMs[stamp - 1] = msBetween(sentAt[stamp - 1], now);
                     ++answered;
                 }
