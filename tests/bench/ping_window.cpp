@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     const uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootEvents);
 
-    // Timestamp k + 1 belongs to ping k; small numbers never clash with a window manager's own pings.
+    // Timestamp k + 1 belongs to ping k: a window manager's own pings carry the server's time, far larger.
     std::vector<Clock::time_point> sentAt;
     std::vector<std::optional<double>> answerMs(options->count);
     const auto every = std::chrono::milliseconds(options->everyMs);
