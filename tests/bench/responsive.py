@@ -42,10 +42,10 @@ RELEASE_BUILD = paths.REPO / "build" / "release"
 PING_WINDOW = RELEASE_BUILD / "tests" / "bench" / "ping-window"
 WINDOW_NAME = "Tarvik"  # the title's first word, also in a 20V session, whose title names the ECU
 WINDOW_TITLE = "^" + WINDOW_NAME
-AIM = "aim: p99 <= 16 ms, max <= 50 ms, none lost"
 AIM_P99_MS, AIM_MAX_MS = 16, 50
+AIM = f"aim: p99 <= {AIM_P99_MS} ms, max <= {AIM_MAX_MS} ms, none lost"
 SETTLE_REQUEST_BYTES = 15  # a 16V tick's requests on the line before the pings start
-SETTLE_GROUP_READS = 8  # 20V group reads before the pings start: the fourth group among them
+FOURTH_GROUP = 4
 CASES = {
     "polling": (["--engine", "16v"], False),
     "silent": (["--engine", "16v", "--fault", "silent"], True),
@@ -107,12 +107,12 @@ def answer_boxes(box_shown, answer_box):
 
 
 def choose_fourth_group(display, sim):
-    """"20V group &4" from the menu by keys, then a few group reads; False when the session does not run."""
+    """"20V group &4" from the menu by keys, then its first read on the line; False when it never comes."""
     if not keys.type_into(display, WINDOW_TITLE, "alt+l", "4"):
         print("  could not type into the window")
         return False
-    if not poll(lambda: len(group_reads(sim.transcript_path)) >= SETTLE_GROUP_READS, 30):
-        print(f"  no 20V session on the line (see {sim.transcript_path})")
+    if not poll(lambda: any(group == FOURTH_GROUP for _, group in group_reads(sim.transcript_path)), 30):
+        print(f"  group 4 never read (see {sim.transcript_path})")
         return False
     return True
 
