@@ -187,12 +187,12 @@ def aim_text(figures):
 
 
 def row(name, case, figures):
+    """One line of the table."""
     if figures is None:
         return f"{name:<8} {case:<8} did not run (see above)"
     text = (f"{name:<8} {case:<8} sent {figures['sent']:>4} answered {figures['answered']:>4} lost "
             f"{figures['lost']:>3}  median {figures['median']:>8} ms  p99 {figures['p99']:>8} ms  max "
-            f"{figures['max']:>8} ms")
-    text += f"  {aim_text(figures)}"
+            f"{figures['max']:>8} ms  {aim_text(figures)}")
     if "reads" in figures:
         text += f"  group reads {figures['reads']:.2f}/s (groups {','.join(map(str, figures['groups']))})"
     return text
