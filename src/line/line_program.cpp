@@ -1,5 +1,8 @@
 #include "line/line_program.h"
 
+#include <chrono>
+#include <thread>
+
 #include "app/command_dispatch.h"
 #include "app/line_status.h"
 #include "app/main_window.h"
@@ -41,6 +44,13 @@ void LineProgram::create() {
                       onDestroy(ctx_);
                   });
     post([this] { onCreate(ctx_); });
+    // The window is made with its port list, as it always was: the creation steps are waited for here (they
+    // list the system's ports and talk to no ECU), their boxes answered meanwhile.
+    while (thread_.busy()) {
+        side_.takeNews();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    side_.takeNews();
 }
 
 void LineProgram::applyOptions(const StartOptions& options) {

@@ -26,7 +26,7 @@ class LineProgram {
     LineProgram(const LineProgram&) = delete;
     LineProgram& operator=(const LineProgram&) = delete;
 
-    // Starts the line's thread with the window's creation steps (the port list, the timer).
+    // Starts the line's thread and returns once it has made the window's port list and started the timer.
     void create();
     // Carries the start options out as the user would, unless the program is ending.
     void applyOptions(const StartOptions& options);

@@ -12,7 +12,7 @@ import time
 from lib.display import window_manager
 from lib.wait import poll
 
-from checks.common import TITLE, check_exit
+from checks.common import TITLE, check_exit, require_window
 from checks.link_20v import KEYWORD_ANSWER, STRICT_TURBO, TURBO_TITLE, link_up
 from checks.workshop import type_keys
 
@@ -201,7 +201,8 @@ def keys_while_the_line_works(results, session):
     """The engine chosen back and forth by keys while 16V ticks run, and group 4 switched on and off by keys
     during a 20V session: every key's effect comes, none is lost."""
     name = "keys while polling"
-    with session.launched() as (program, sim):
+    with session.launched(sim_options=[]) as (program, sim):
+        require_window(results, session, name)
         session.driver.start_polling()
         results.require(f"{name}: polling", poll(lambda: len(sim.received()) >= 30, 15))
         for round_ in range(3):
