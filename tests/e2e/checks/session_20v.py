@@ -9,7 +9,6 @@ and while it carries a session, each key's effect seen."""
 import re
 import time
 
-from lib.display import window_manager
 from lib.wait import poll
 
 from checks.common import TITLE, check_exit, require_window
@@ -73,12 +72,6 @@ def check_log(results, name, path, notes):
                   columns and not strays, strays[:5])
 
 
-def desktop(session):
-    """A window manager on the display, as a user's desktop has: the session rides on the window's ticks, and
-    without one Wine holds each closing box for 2 s, longer than the ECU waits for a block."""
-    return window_manager(session.display, session.log_dir / "openbox.log")
-
-
 def by_keys(session, keys):
     """The keys typed into the main window, titled by the 20V Turbo session."""
     return type_keys(session, *keys, title=TURBO_TITLE)
@@ -132,8 +125,7 @@ def session_kept(results, session):
 
 def session_dropped(results, session):
     name = "20V session dropped"
-    with desktop(session), session.launched(sim_options=[*STRICT_TURBO, "--fault", "drop-session"],
-                                            args=("--workshop",)) as (
+    with session.launched(sim_options=[*STRICT_TURBO, "--fault", "drop-session"], args=("--workshop",)) as (
             program, sim):
         link_up(results, session, name, KEYWORD_ANSWER)
         identification(results, session, name)
@@ -176,8 +168,8 @@ def output_test_boxes(session):
 def session_kept_by_rough_ecus(results, session):
     for fault, note, tests_end in ROUGH_ECUS:
         name = f"20V session, --fault {fault}"
-        with desktop(session), session.launched(sim_options=[*STRICT_TURBO, "--fault", fault],
-                                                args=("--workshop",)) as (program, sim):
+        with session.launched(sim_options=[*STRICT_TURBO, "--fault", fault], args=("--workshop",)) as (
+                program, sim):
             link_up(results, session, name, KEYWORD_ANSWER)
             identification(results, session, name)
             time.sleep(SESSION_SECONDS)
