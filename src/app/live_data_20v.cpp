@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "display/decimal_text.h"
 
@@ -69,7 +71,22 @@ std::string measuringText(const MeasuringTriple& triple, bool withUnit) {
     return text;
 }
 
-void applyToGauges(std::span<const GroupReading> readings, LiveValues& live) {
+std::string namedMeasuringText(const MeasuringTriple& triple) {
+    const MeasuringFormula* formula = findMeasuringFormula(triple.type);
+    if (formula == nullptr) return measuringText(triple, false);
+    // A unit that repeats the name ("lambda") is left out.
+    const bool unitSaysMore = std::string_view(formula->unit) != formula->quantity;
+    return std::string(formula->quantity) + " " + measuringText(triple, unitSaysMore);
+}
+
+// The gauge that shows `value`.
+std::size_t gaugeShowing(float LiveValues::*value) {
+    return std::size_t(std::find(std::begin(kGaugeValues), std::end(kGaugeValues), value) -
+                       std::begin(kGaugeValues));
+}
+
+GaugesFed applyToGauges(std::span<const GroupReading> readings, LiveValues& live) {
+    GaugesFed fed{};
     for (const GaugeOfType& row : kGaugesOfTypes) {
         bool found = false;
         for (const GroupReading& reading : readings) {
@@ -77,12 +94,20 @@ void applyToGauges(std::span<const GroupReading> readings, LiveValues& live) {
                 const MeasuringTriple& triple = reading.values[i];
                 if (triple.type != row.type) continue;
                 // A gauge shows one value: the first of its kind, and none of an earlier row's gauge.
+                if (fed[gaugeShowing(row.shows)]) continue;
                 const MeasuringValue value = decodeMeasuringValue(triple);
                 live.*row.shows = float(value.value * row.factor);
+                fed[gaugeShowing(row.shows)] = true;
                 found = true;
             }
         }
     }
+    return fed;
+}
+
+bool showsEngineTurning(std::span<const GroupReading> readings) {
+    LiveValues live;
+    return applyToGauges(readings, live)[RevsGauge] && live.revs > 0;
 }
 
 void fillValueList(std::span<const GroupReading> readings, ValueList& list) {
@@ -97,7 +122,7 @@ void fillValueList(std::span<const GroupReading> readings, ValueList& list) {
         }
         for (std::size_t i = 0; i < reading.valueCount && i < kValueListRows; ++i) {
             setCell(list, column, i,
-                    group + "." + std::to_string(i + 1) + " " + measuringText(reading.values[i], true));
+                    group + "." + std::to_string(i + 1) + " " + namedMeasuringText(reading.values[i]));
         }
     }
     list.shown = true;

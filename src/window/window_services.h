@@ -22,7 +22,7 @@ class WindowServices {
     virtual BoxAnswer messageBox(BoxOwner owner, const char* text, const char* caption, BoxButtons buttons,
                                  BoxIcon icon) = 0;
     virtual void setTitle(const char* title) = 0;
-    // Puts or removes the check mark of an item of the "&Logging" popup, named by its command id.
+    // Puts or removes the check mark of a menu item ("&Logging", "&Engine"), named by its command id.
     virtual void checkMenuItem(int commandId, bool checked) = 0;
     // Enables or greys the menu item that runs `commandId`, in whichever popup it is.
     virtual void enableMenuItem(int commandId, bool enabled) = 0;
