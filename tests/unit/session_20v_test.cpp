@@ -16,6 +16,7 @@
 #include "app/poll_tick.h"
 #include "fakes/kw1281_peer.h"
 #include "fakes/test_context.h"
+#include "log/data_log.h"
 #include "log/data_log_20v.h"
 #include "res/resource_ids.h"
 
@@ -140,6 +141,8 @@ TEST_F(Session20vTest, TheLogNamesEachValueByGroupPositionAndUnitAndTakesALinePe
     ticks(2);
     std::ifstream file(kLogFileName20v, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), {});
+    std::ifstream file16v(kLogFileName, std::ios::binary);
+    const std::string text16v((std::istreambuf_iterator<char>(file16v)), {});
     runCommand(ctx, IDM_LOGGING_OFF);
     closeAllStreams(app.dataLog);
     std::filesystem::current_path(previous);
@@ -153,6 +156,8 @@ TEST_F(Session20vTest, TheLogNamesEachValueByGroupPositionAndUnitAndTakesALinePe
     const std::string line = "6000, 80, 20, raw 99 01 02, 12.16, 50, 5.0, 250, refused (0A), , , ";
     EXPECT_EQ(text,
               "identification, \"0280 20V TURBO\"\r\n" + header + "\r\n" + line + "\r\n" + line + "\r\n");
+    // The 16V log gets no line of a 20V session: its columns would hold no reading.
+    EXPECT_EQ(std::count(text16v.begin(), text16v.end(), '\n'), 1) << "its header only:\n" << text16v;
 }
 
 TEST_F(Session20vTest, FaultMemoryIsReadClearedAndReadAgain) {
