@@ -136,6 +136,25 @@ TEST(Kw1281SessionTest, GroupsOneToEightCarryTheScenarioInFourTriples) {
     EXPECT_EQ(answerOf(session.request(kAck)), (Answer{kAck, {}})) << "and the session goes on";
 }
 
+// With the engine standing every group that reads engine speed reads 0 /min, in the sweep as at idle; the
+// other values go on as the scenario has them.
+TEST(Kw1281SessionTest, AStandingEngineReadsNoRevs) {
+    Kw1281Session standing(Link20vFault::None, defaultStoredFaults(), true);
+    standing.start();
+    for (const std::uint64_t sinceStartMs : {1000u, 10000u}) {
+        for (std::uint8_t group = 1; group <= 8; ++group) {
+            SCOPED_TRACE(testing::Message() << "group " << int(group) << " at " << sinceStartMs);
+            const SessionAnswer answer = standing.answer({0x29, {group}}, sinceStartMs);
+            ASSERT_TRUE(answer.block);
+            const std::vector<std::uint8_t>& data = answer.block->data;
+            ASSERT_EQ(data.size(), 12u);
+            const MeasuringValue revs = decodeMeasuringValue({data[0], data[1], data[2]});
+            EXPECT_STREQ(revs.unit, "/min");
+            EXPECT_EQ(revs.value, 0);
+        }
+    }
+}
+
 TEST(Kw1281SessionTest, FaultMemoryIsListedBlockByBlockAndCleared) {
     const std::vector<StoredFault> six{{513, 0x23},   {522, 0x9F}, {1247, 0x05},
                                        {65534, 0x01}, {0, 0x7F},   {768, 0x80}};
