@@ -26,14 +26,19 @@ void restore16vLine(Context& ctx) {
 
 constexpr EngineVariant k16vNa{
     Engine16vNa,       IDM_ENGINE_16V_NA, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V NA",
-    &kNaPressureScale, &kNaPressureScale, restore16vLine};
+    &kNaPressureScale, &kNaPressureScale, restore16vLine,
+};
 constexpr EngineVariant k16vTurbo{
     Engine16vTurbo,       IDM_ENGINE_16V_TURBO, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V Turbo",
-    &kTurboPressureScale, &kTurboPressureScale, restore16vLine};
-constexpr EngineVariant k20vNa{Engine20vNa, IDM_ENGINE_20V_NA, "Tarvik EMU Monitor V0.3 - 20V NA",
-                               nullptr,     nullptr,           wakeUp20vNa};
-constexpr EngineVariant k20vTurbo{Engine20vTurbo, IDM_ENGINE_20V_TURBO, "Tarvik EMU Monitor V0.3 - 20V Turbo",
-                                  nullptr,        &kTurboPressureScale, linkUp20vTurbo};
+    &kTurboPressureScale, &kTurboPressureScale, restore16vLine,
+};
+constexpr EngineVariant k20vNa{
+    Engine20vNa, IDM_ENGINE_20V_NA, "Tarvik EMU Monitor V0.3 - 20V NA", nullptr, nullptr, wakeUp20vNa,
+};
+constexpr EngineVariant k20vTurbo{
+    Engine20vTurbo, IDM_ENGINE_20V_TURBO, "Tarvik EMU Monitor V0.3 - 20V Turbo",
+    nullptr,        &kTurboPressureScale, linkUp20vTurbo,
+};
 
 constexpr const EngineVariant* kVariants[] = {&k16vNa, &k16vTurbo, &k20vNa, &k20vTurbo};
 
