@@ -48,6 +48,12 @@ std::string groupTitleText(const GroupReading& reading) {
     return data.empty() ? title : std::string(title) + " " + data;
 }
 
+// The gauge that shows `value`, as a GaugeIndex.
+std::size_t gaugeShowing(float LiveValues::*value) {
+    return std::size_t(std::find(std::begin(kGaugeValues), std::end(kGaugeValues), value) -
+                       std::begin(kGaugeValues));
+}
+
 void setCell(ValueList& list, std::size_t column, std::size_t row, const std::string& text) {
     auto& cell = list.cells[column * kValueListRows + row];
     const std::size_t length = std::min(text.size(), cell.size() - 1);
@@ -79,26 +85,17 @@ std::string namedMeasuringText(const MeasuringTriple& triple) {
     return std::string(formula->quantity) + " " + measuringText(triple, unitSaysMore);
 }
 
-// The gauge that shows `value`.
-std::size_t gaugeShowing(float LiveValues::*value) {
-    return std::size_t(std::find(std::begin(kGaugeValues), std::end(kGaugeValues), value) -
-                       std::begin(kGaugeValues));
-}
-
 GaugesFed applyToGauges(std::span<const GroupReading> readings, LiveValues& live) {
     GaugesFed fed{};
     for (const GaugeOfType& row : kGaugesOfTypes) {
-        bool found = false;
+        const std::size_t gauge = gaugeShowing(row.shows);
         for (const GroupReading& reading : readings) {
-            for (std::size_t i = 0; i < reading.valueCount && !found; ++i) {
+            // A gauge shows one value: the first of its kind, and none once an earlier row has fed it.
+            for (std::size_t i = 0; i < reading.valueCount && !fed[gauge]; ++i) {
                 const MeasuringTriple& triple = reading.values[i];
                 if (triple.type != row.type) continue;
-                // A gauge shows one value: the first of its kind, and none of an earlier row's gauge.
-                if (fed[gaugeShowing(row.shows)]) continue;
-                const MeasuringValue value = decodeMeasuringValue(triple);
-                live.*row.shows = float(value.value * row.factor);
-                fed[gaugeShowing(row.shows)] = true;
-                found = true;
+                live.*row.shows = float(decodeMeasuringValue(triple).value * row.factor);
+                fed[gauge] = true;
             }
         }
     }
