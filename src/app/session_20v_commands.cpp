@@ -101,7 +101,7 @@ void clearFaults(Context& ctx) {
     readAndShowFaults(ctx, answer == BlockAnswer::Refused ? kClearRefused : "After clearing:\n");
 }
 
-// Whether the groups the last tick read show the engine turning; tells the user when they do.
+// Whether the groups the last tick read show no revs above zero; tells the user when they do.
 bool engineShownStill(Context& ctx) {
     const Session20v& s = ctx.app.session20v;
     if (!showsEngineTurning({s.readings.data(), s.readingCount})) return true;
