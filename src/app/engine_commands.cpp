@@ -63,6 +63,10 @@ void chooseEngine(Context& ctx, const EngineVariant& variant) {
     showMenuStates(ctx);
     ctx.window.setTitle(variant.title);
     if (ctx.app.workshop) showChoice(ctx, variant);
+    // Logging switched on in a 20V Turbo session left the 16V file unopened: it is opened for any other
+    // engine.
+    if (ctx.app.workshop && variant.engineType != Engine20vTurbo)
+        openMissingLogFile(ctx.app.dataLog, ctx.window);
     const GaugeScale* s = ctx.app.workshop ? variant.workshopScale : variant.pressureScale;
     if (s) {
         ctx.app.gauges[PressureGauge].setScale(s->minValue, s->maxValue, s->majorStep, s->minorStep,

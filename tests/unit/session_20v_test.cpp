@@ -141,8 +141,6 @@ TEST_F(Session20vTest, TheLogNamesEachValueByGroupPositionAndUnitAndTakesALinePe
     ticks(2);
     std::ifstream file(kLogFileName20v, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), {});
-    std::ifstream file16v(kLogFileName, std::ios::binary);
-    const std::string text16v((std::istreambuf_iterator<char>(file16v)), {});
     runCommand(ctx, IDM_LOGGING_OFF);
     closeAllStreams(app.dataLog);
     std::filesystem::current_path(previous);
@@ -156,8 +154,47 @@ TEST_F(Session20vTest, TheLogNamesEachValueByGroupPositionAndUnitAndTakesALinePe
     const std::string line = "6000, 80, 20, raw 99 01 02, 12.16, 50, 5.0, 250, refused (0A), , , ";
     EXPECT_EQ(text,
               "identification, \"0280 20V TURBO\"\r\n" + header + "\r\n" + line + "\r\n" + line + "\r\n");
-    // The 16V log gets no line of a 20V session: its columns would hold no reading.
-    EXPECT_EQ(std::count(text16v.begin(), text16v.end(), '\n'), 1) << "its header only:\n" << text16v;
+}
+
+// The 16V log's columns hold no reading of a 20V session: "Logging on" in the session leaves its file alone
+// (an earlier drive in it stays), another engine opens it, and a session chosen again writes nothing to it.
+TEST_F(Session20vTest, The16vLogGetsNothingOfA20vSession) {
+    window.underBox = nullptr;
+    std::string pattern = (std::filesystem::temp_directory_path() / "session20v.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(pattern);
+    const auto log16v = [] {
+        std::ifstream file(kLogFileName, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), {});
+    };
+    const std::string earlierDrive = "an earlier drive\r\n";
+    std::ofstream(kLogFileName, std::ios::binary) << earlierDrive;
+
+    linkUp();
+    runCommand(ctx, IDM_LOGGING_ON);
+    ticks(2);
+    const std::string inTheSession = log16v();
+    const bool sessionLogged = std::filesystem::exists(kLogFileName20v);
+    runCommand(ctx, IDM_ENGINE_16V_NA);
+    const std::string afterA16vChoice = log16v();
+    linkUp();
+    ticks(2);
+    const std::string inTheNextSession = log16v();
+    const std::vector<std::pair<int, bool>> marks = window.menuChecks;
+    runCommand(ctx, IDM_LOGGING_OFF);
+    closeAllStreams(app.dataLog);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(pattern);
+
+    EXPECT_EQ(inTheSession, earlierDrive);
+    EXPECT_TRUE(sessionLogged);
+    EXPECT_NE(std::find(marks.begin(), marks.end(), std::pair<int, bool>{IDM_LOGGING_ON, true}), marks.end());
+    EXPECT_EQ(std::count(afterA16vChoice.begin(), afterA16vChoice.end(), '\n'), 1)
+        << "opened afresh with its header:\n"
+        << afterA16vChoice;
+    EXPECT_NE(afterA16vChoice, earlierDrive);
+    EXPECT_EQ(inTheNextSession, afterA16vChoice);
 }
 
 TEST_F(Session20vTest, FaultMemoryIsReadClearedAndReadAgain) {
