@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "app/engine_type.h"
+#include "app/running_test.h"
 #include "app/session_20v_state.h"
 #include "display/dashboard.h"
 #include "ecu16v/engine_data.h"
@@ -43,6 +45,9 @@ struct AppState {
     std::array<std::uint8_t, 3> eepromFaults{};
     std::array<std::uint8_t, 16> lifeCounts{};
     std::array<std::uint8_t, 3> immobiliserStatus{};
+    // Workshop mode: the last actuator test the ECU took, for the status line to say while it runs and
+    // when it has ended.
+    std::optional<RunningTest> runningTest;
 
     // When the gauges last got values the ECU sent, on the line's clock; 0 before the first.
     std::uint64_t freshValuesAtMs = 0;

@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "app/hex_message.h"
+#include "app/main_menu.h"
 #include "app/rev_counter_test.h"
 #include "ecu16v/diagnostic_exchanges.h"
+#include "ecu16v/engine_motion.h"
 #include "res/resource_ids.h"
 
 namespace {
@@ -66,7 +68,12 @@ struct ConfirmedCommand {
     int commandId;
     const char* text;
     std::uint8_t code;
+    // How long the ECU runs the actuator, as the confirmation says; 0 for the clear command, which moves
+    // none.
+    std::uint32_t runsForMs;
 };
+
+constexpr std::uint32_t kSecondMs = 1000;
 
 // The clear command and the ten actuator tests.
 constexpr ConfirmedCommand kConfirmedCommands[] = {
@@ -74,58 +81,58 @@ constexpr ConfirmedCommand kConfirmedCommands[] = {
      "Ensure engine is stopped before continuing...\n"
      "This command will clear the error data on the engine management unit.\n"
      "Are you sure that's what you want to do?",
-     0x86},
+     0x86, 0},
     {IDM_TEST_FUEL_PUMP,
      "Ensure engine is stopped before continuing...\n"
      "This will test the fuel pump for thirty seconds.\n"
      "Are you sure you want to do this?",
-     0x80},
+     0x80, 30 * kSecondMs},
     {IDM_TEST_INJECTORS,
      "Ensure engine is stopped before continuing...\n"
      "This will test each injector five times for five seconds.\n"
      "Are you sure you want to do this?",
-     0x81},
+     0x81, 4 * 5 * kSecondMs},  // each of the four injectors in turn
     {IDM_TEST_POWER_MODULE_1,
      "Ensure engine is stopped before continuing...\n"
      "This will test the spark coil for five seconds.\n"
      "Are you sure you want to do this?",
-     0x82},
+     0x82, 5 * kSecondMs},
     {IDM_TEST_VAE,
      "Ensure engine is stopped before continuing...\n"
      "This will test the VAE (aka the ICR) for five seconds.\n"
      "Are you sure you want to do this?",
-     0x83},
+     0x83, 5 * kSecondMs},
     {IDM_TEST_OVERBOOST,
      "Ensure engine is stopped before continuing...\n"
      "This will test the overboost valve for 5 seconds.\n"
      "Assuming you have a turbo, of course.\n"
      "Are you sure you want to do this?",
-     0x84},
+     0x84, 5 * kSecondMs},
     {IDM_TEST_POWER_MODULE_2,
      "Ensure engine is stopped before continuing...\n"
      "This will test powermodule two, whatever that is, for five seconds.\n"
      "Are you sure you want to do this?",
-     0x85},
+     0x85, 5 * kSecondMs},
     {IDM_TEST_INJECTOR_1,
      "Ensure engine is stopped before continuing...\n"
      "This will test injector 1 five times in five seconds.\n"
      "Are you sure you want to do this?",
-     0x8C},
+     0x8C, 5 * kSecondMs},
     {IDM_TEST_INJECTOR_2,
      "Ensure engine is stopped before continuing...\n"
      "This will test injector 2 five times in five seconds.\n"
      "Are you sure you want to do this?",
-     0x8D},
+     0x8D, 5 * kSecondMs},
     {IDM_TEST_INJECTOR_3,
      "Ensure engine is stopped before continuing...\n"
      "This will test injector 3 five times in five seconds.\n"
      "Are you sure you want to do this?",
-     0x8E},
+     0x8E, 5 * kSecondMs},
     {IDM_TEST_INJECTOR_4,
      "Ensure engine is stopped before continuing...\n"
      "This will test injector 4 five times in five seconds.\n"
      "Are you sure you want to do this?",
-     0x8F},
+     0x8F, 5 * kSecondMs},
 };
 
 template <typename Row, std::size_t N>
@@ -140,8 +147,8 @@ const Row* rowOf(const Row (&table)[N], int id) {
 bool runDiagnosticCommand(Context& ctx, int id) {
     if (rowOf(kReadouts, id) != nullptr) {
         showReadout(ctx, id);
-    } else if (const ConfirmedCommand* command = rowOf(kConfirmedCommands, id)) {
-        confirmAndSend(ctx, command->text, command->code);
+    } else if (rowOf(kConfirmedCommands, id) != nullptr) {
+        confirmAndSend(ctx, id);
     } else if (id == IDM_TEST_REV_COUNTER) {
         runRevCounterTest(ctx);
     } else {
@@ -155,7 +162,12 @@ void showReadout(Context& ctx, int id) {
     if (readout == nullptr) return;
     std::array<std::uint8_t, kMaxReadoutBytes> buffer{};
     const std::span<std::uint8_t> bytes(buffer.data(), readout->count);
-    readRegisterGroup(ctx.line, ctx.activity, readout->firstRegister, bytes);
+    if (readRegisterGroup(ctx.line, ctx.activity, readout->firstRegister, bytes) == 0) {
+        // Bytes that never came are no faults: nothing is kept, and the lamps stay as they are.
+        ctx.window.messageBox(BoxOwner::MainWindow, kNoAnswerText, readout->caption, BoxButtons::Ok,
+                              BoxIcon::Error);
+        return;
+    }
     readout->keep(ctx.app, bytes);
     const std::string text = fillHexFormat(readout->format, bytes);
     ctx.window.messageBox(BoxOwner::MainWindow, text.c_str(), readout->caption, BoxButtons::Ok,
@@ -167,6 +179,39 @@ bool confirmCommand(Context& ctx, const char* text) {
                                  BoxIcon::Question) == BoxAnswer::Yes;
 }
 
-void confirmAndSend(Context& ctx, const char* text, std::uint8_t code) {
-    if (confirmCommand(ctx, text)) sendCommandCode(ctx.line, ctx.activity, code);
+namespace {
+
+// Workshop mode: whether the engine stands still for an actuator test; tells the user when not.
+bool engineReadStill(Context& ctx, const std::string& caption) {
+    switch (readEngineMotion(ctx.line, ctx.activity)) {
+        case EngineMotion::Stopped:
+            return true;
+        case EngineMotion::Turning:
+            ctx.window.messageBox(BoxOwner::MainWindow, kStopEngineText, kStopEngineCaption, BoxButtons::Ok,
+                                  BoxIcon::None);
+            return false;
+        case EngineMotion::Silent:
+            break;
+    }
+    ctx.window.messageBox(BoxOwner::MainWindow, kNoAnswerText, caption.c_str(), BoxButtons::Ok,
+                          BoxIcon::Error);
+    return false;
+}
+
+}  // namespace
+
+void confirmAndSend(Context& ctx, int id) {
+    const ConfirmedCommand* command = rowOf(kConfirmedCommands, id);
+    if (command == nullptr || !confirmCommand(ctx, command->text)) return;
+    const std::string name = menuItemName(id);
+    const bool actuatorTest = command->runsForMs > 0;
+    if (ctx.app.workshop && actuatorTest && !engineReadStill(ctx, name)) return;
+    if (!sendCommandCode(ctx.line, ctx.activity, command->code)) {
+        ctx.window.messageBox(BoxOwner::MainWindow, kNoAnswerText, name.c_str(), BoxButtons::Ok,
+                              BoxIcon::Error);
+        return;
+    }
+    if (ctx.app.workshop && actuatorTest) {
+        ctx.app.runningTest = RunningTest{name, ctx.line.monotonicMs() + command->runsForMs};
+    }
 }

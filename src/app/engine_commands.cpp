@@ -3,6 +3,7 @@
 #include "app/link_up_commands.h"
 #include "app/main_menu.h"
 #include "app/session_20v.h"
+#include "res/resource_ids.h"
 #include "serial/line_setup.h"
 
 const char* const kNoPortCaption = "No port open";
@@ -13,8 +14,10 @@ namespace {
 
 struct EngineVariant {
     EngineType engineType;
+    int commandId;  // the variant's item in the "&Engine" popup
     const char* title;
     const GaugeScale* pressureScale;     // null: the gauges stay as they are and nothing is repainted
+    const GaugeScale* workshopScale;     // the same in workshop mode, where the 20V Turbo gets its sensor's
     void (*setUpEcuLink)(Context& ctx);  // what the variant does on the line once chosen
 };
 
@@ -25,15 +28,36 @@ void restore16vLine(Context& ctx) {
     ctx.line.lowerDtr();
 }
 
-constexpr EngineVariant k16vNa{Engine16vNa, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V NA", &kNaPressureScale,
-                               restore16vLine};
-constexpr EngineVariant k16vTurbo{Engine16vTurbo, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V Turbo",
-                                  &kTurboPressureScale, restore16vLine};
-constexpr EngineVariant k20vNa{Engine20vNa, "Tarvik EMU Monitor V0.3 - 20V NA", nullptr, wakeUp20vNa};
-constexpr EngineVariant k20vTurbo{Engine20vTurbo, "Tarvik EMU Monitor V0.3 - 20V Turbo", nullptr,
-                                  linkUp20vTurbo};
+constexpr EngineVariant k16vNa{
+    Engine16vNa,       IDM_ENGINE_16V_NA, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V NA",
+    &kNaPressureScale, &kNaPressureScale, restore16vLine,
+};
+constexpr EngineVariant k16vTurbo{
+    Engine16vTurbo,       IDM_ENGINE_16V_TURBO, "Tarvik ECU Monitor 409.1 kkl v0.4 - 16V Turbo",
+    &kTurboPressureScale, &kTurboPressureScale, restore16vLine,
+};
+constexpr EngineVariant k20vNa{
+    Engine20vNa, IDM_ENGINE_20V_NA, "Tarvik EMU Monitor V0.3 - 20V NA", nullptr, nullptr, wakeUp20vNa,
+};
+constexpr EngineVariant k20vTurbo{
+    Engine20vTurbo, IDM_ENGINE_20V_TURBO, "Tarvik EMU Monitor V0.3 - 20V Turbo",
+    nullptr,        &kTurboPressureScale, linkUp20vTurbo,
+};
 
 constexpr const EngineVariant* kVariants[] = {&k16vNa, &k16vTurbo, &k20vNa, &k20vTurbo};
+
+bool is20v(const EngineVariant& variant) {
+    return variant.engineType == Engine20vNa || variant.engineType == Engine20vTurbo;
+}
+
+// Workshop mode: the chosen variant checked in the "&Engine" popup, and the gauges of a 20V variant without
+// a value until a group of its session feeds them.
+void showChoice(Context& ctx, const EngineVariant& chosen) {
+    for (const EngineVariant* variant : kVariants) {
+        ctx.window.checkMenuItem(variant->commandId, variant == &chosen);
+    }
+    for (Gauge& gauge : ctx.app.gauges) gauge.showValue(!is20v(chosen));
+}
 
 void chooseEngine(Context& ctx, const EngineVariant& variant) {
     // With no port open the ECU cannot answer, and the gauges would show the exchange's fallback values.
@@ -48,11 +72,18 @@ void chooseEngine(Context& ctx, const EngineVariant& variant) {
     ctx.app.ecuContact = EcuContact::Unknown;
     showMenuStates(ctx);
     ctx.window.setTitle(variant.title);
-    if (const GaugeScale* s = variant.pressureScale) {
+    if (ctx.app.workshop) showChoice(ctx, variant);
+    // Logging switched on in a 20V Turbo session left the 16V file unopened: it is opened for any other
+    // engine.
+    if (ctx.app.workshop && variant.engineType != Engine20vTurbo)
+        openMissingLogFile(ctx.app.dataLog, ctx.window);
+    const GaugeScale* s = ctx.app.workshop ? variant.workshopScale : variant.pressureScale;
+    if (s) {
         ctx.app.gauges[PressureGauge].setScale(s->minValue, s->maxValue, s->majorStep, s->minorStep,
                                                s->highAlarm, s->highWarn, s->lowWarn, s->lowAlarm);
-        ctx.window.repaintNow();
     }
+    // Workshop mode also repaints for the gauges that show a value or none.
+    if (s || ctx.app.workshop) ctx.window.repaintNow();
     variant.setUpEcuLink(ctx);
 }
 

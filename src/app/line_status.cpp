@@ -9,6 +9,8 @@ namespace {
 
 // Values older than two ticks no longer stand for the engine now.
 constexpr std::uint64_t kStaleAfterMs = 2 * 500;
+// How long the end of an actuator test stays said.
+constexpr std::uint64_t kTestEndShownMs = 10'000;
 
 std::string lineActivity(const AppState& app, bool portFailing) {
     if (app.portPath[0] == '\0') return "No port chosen: pick the cable's port in the list";
@@ -54,5 +56,9 @@ std::string valuesAge(const AppState& app, std::uint64_t nowMs) {
 }  // namespace
 
 std::string statusText(const AppState& app, bool portFailing, std::uint64_t nowMs) {
-    return lineActivity(app, portFailing) + "  |  " + loggingText(app) + "  |  " + valuesAge(app, nowMs);
+    std::string text = lineActivity(app, portFailing) + "  |  " + loggingText(app) + "  |  " + valuesAge(app, nowMs);
+    // An actuator test that runs on its own: how long it has left, and for a while its end.
+    if (app.runningTest && nowMs < app.runningTest->endsAtMs + kTestEndShownMs)
+        text = runningTestStatus(*app.runningTest, nowMs) + "  |  " + text;
+    return text;
 }

@@ -1,4 +1,4 @@
-// Workshop mode's status line: what the line is doing, whether logging is on and to which file, and how old
+// Workshop mode's status line: an actuator test running on its own and its end, what the line is doing, whether logging is on and to which file, and how old
 // the values on the gauges are, in one line of text under the dashboard.
 #pragma once
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "display/decimal_text.h"
 
@@ -46,6 +48,12 @@ std::string groupTitleText(const GroupReading& reading) {
     return data.empty() ? title : std::string(title) + " " + data;
 }
 
+// The gauge that shows `value`, as a GaugeIndex.
+std::size_t gaugeShowing(float LiveValues::*value) {
+    return std::size_t(std::find(std::begin(kGaugeValues), std::end(kGaugeValues), value) -
+                       std::begin(kGaugeValues));
+}
+
 void setCell(ValueList& list, std::size_t column, std::size_t row, const std::string& text) {
     auto& cell = list.cells[column * kValueListRows + row];
     const std::size_t length = std::min(text.size(), cell.size() - 1);
@@ -69,20 +77,34 @@ std::string measuringText(const MeasuringTriple& triple, bool withUnit) {
     return text;
 }
 
-void applyToGauges(std::span<const GroupReading> readings, LiveValues& live) {
+std::string namedMeasuringText(const MeasuringTriple& triple) {
+    const MeasuringFormula* formula = findMeasuringFormula(triple.type);
+    if (formula == nullptr) return measuringText(triple, false);
+    // A unit that repeats the name ("lambda") is left out.
+    const bool unitSaysMore = std::string_view(formula->unit) != formula->quantity;
+    return std::string(formula->quantity) + " " + measuringText(triple, unitSaysMore);
+}
+
+GaugesFed applyToGauges(std::span<const GroupReading> readings, LiveValues& live) {
+    GaugesFed fed{};
     for (const GaugeOfType& row : kGaugesOfTypes) {
-        bool found = false;
+        const std::size_t gauge = gaugeShowing(row.shows);
         for (const GroupReading& reading : readings) {
-            for (std::size_t i = 0; i < reading.valueCount && !found; ++i) {
+            // A gauge shows one value: the first of its kind, and none once an earlier row has fed it.
+            for (std::size_t i = 0; i < reading.valueCount && !fed[gauge]; ++i) {
                 const MeasuringTriple& triple = reading.values[i];
                 if (triple.type != row.type) continue;
-                // A gauge shows one value: the first of its kind, and none of an earlier row's gauge.
-                const MeasuringValue value = decodeMeasuringValue(triple);
-                live.*row.shows = float(value.value * row.factor);
-                found = true;
+                live.*row.shows = float(decodeMeasuringValue(triple).value * row.factor);
+                fed[gauge] = true;
             }
         }
     }
+    return fed;
+}
+
+bool showsEngineTurning(std::span<const GroupReading> readings) {
+    LiveValues live;
+    return applyToGauges(readings, live)[RevsGauge] && live.revs > 0;
 }
 
 void fillValueList(std::span<const GroupReading> readings, ValueList& list) {
@@ -97,7 +119,7 @@ void fillValueList(std::span<const GroupReading> readings, ValueList& list) {
         }
         for (std::size_t i = 0; i < reading.valueCount && i < kValueListRows; ++i) {
             setCell(list, column, i,
-                    group + "." + std::to_string(i + 1) + " " + measuringText(reading.values[i], true));
+                    group + "." + std::to_string(i + 1) + " " + namedMeasuringText(reading.values[i]));
         }
     }
     list.shown = true;

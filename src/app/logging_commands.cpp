@@ -1,7 +1,13 @@
 #include "app/logging_commands.h"
 
 void switchLoggingOn(Context& ctx) {
-    startLogging(ctx.app.dataLog, ctx.window);
+    // A workshop 20V Turbo session keeps its own log: the 16V one, and the drive it may hold, stay as they
+    // are.
+    if (ctx.app.workshop && ctx.app.engineType == Engine20vTurbo) {
+        startLoggingWithoutFile(ctx.app.dataLog, ctx.window);
+    } else {
+        startLogging(ctx.app.dataLog, ctx.window);
+    }
 }
 
 void switchLoggingOff(Context& ctx) {

@@ -154,6 +154,16 @@ bool menuItemEnabled(const AppState& app, int commandId) {
     return true;
 }
 
+std::string menuItemName(int commandId) {
+    const MenuItem* item = findItem(commandId);
+    if (item == nullptr) return {};
+    std::string name;
+    for (const char* c = item->text; *c != '\0'; ++c) {
+        if (*c != '&') name += *c;
+    }
+    return name;
+}
+
 void showMenuStates(Context& ctx) {
     if (!ctx.app.workshop) return;
     for (const MenuPopup& popup : kMainMenu) {

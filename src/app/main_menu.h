@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/context.h"
@@ -37,6 +38,10 @@ bool menuPopupGreyed(const MenuPopup& popup, bool workshop);
 // Whether the menu item that runs `commandId` can be chosen now. The plain menu keeps its items' states
 // for good; in workshop mode an item is greyed while the program's state keeps its command from working.
 bool menuItemEnabled(const AppState& app, int commandId);
+
+// The text of the item that runs `commandId` as a box caption or a name: its mnemonic's ampersand dropped
+// ("&Clear error codes" gives "Clear error codes"); empty when no item runs it.
+std::string menuItemName(int commandId);
 
 // In workshop mode, enables or greys every item of the window's menu as menuItemEnabled says; the plain
 // menu is left alone. Called at creation and wherever the state the rules read changes (the engine

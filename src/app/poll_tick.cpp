@@ -60,5 +60,8 @@ void pollTick(Context& ctx) {
     ctx.window.releaseWindowCanvas(dashboardDC);
 
     // Last: the gauges now hold this tick's values, clamped, which the percent columns report.
-    if (app.dataLog.loggingOn) writeLogLine(app.dataLog, app.liveValues, app.faultBytes, app.gauges);
+    // A workshop 20V Turbo session logs to its own file only: no 16V register is read for these columns.
+    const bool loggedBySession = app.workshop && app.engineType == Engine20vTurbo;
+    if (app.dataLog.loggingOn && !loggedBySession)
+        writeLogLine(app.dataLog, app.liveValues, app.faultBytes, app.gauges);
 }

@@ -8,7 +8,8 @@ extern const char* const kNoAnswerNote;
 
 // With a 16V variant chosen, reads the live registers and converts them; with any variant chosen, redraws
 // the gauge pointers, repaints the whole window when a fault byte changed and, with logging on, appends
-// one line to the log. With no variant chosen, does nothing.
+// one line to the log (not in workshop mode's 20V Turbo session, which keeps its own log). With no variant
+// chosen, does nothing.
 //
 // In workshop mode a silent ECU does not hold the window for fifteen read time-outs a tick: until the ECU
 // has answered (from the start, after each engine choice and after a tick in which no read got an answer)

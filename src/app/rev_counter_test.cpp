@@ -22,7 +22,7 @@ struct OutcomeMessage {
 };
 
 constexpr OutcomeMessage kOutcomeMessages[] = {
-    {RevCounterOutcome::EngineRunning, "Stop engine!", "Engine must be stopped to do this test"},
+    {RevCounterOutcome::EngineRunning, kStopEngineCaption, kStopEngineText},
     {RevCounterOutcome::NoTestMode, kTestCaption, "ECU won't go into test mode"},
     {RevCounterOutcome::NoResponseToRequest, kTestCaption, "ECU did not respond to test request"},
     {RevCounterOutcome::Passed, kTestCaption, "Test completed successfully"},

@@ -16,7 +16,7 @@ constexpr const char* kNoKeyword =
 constexpr const char* kWrongKeyword =
     "The ECU's answer to the address byte is no keyword (the byte 55 and two key bytes).";
 constexpr const char* kLostInIdentification = "The 20V link was lost while the ECU sent its identification.";
-constexpr const char* kNoLinkAdvice = "\nThe gauges show old values. Choose \"20V Turbo\" again to retry.";
+constexpr const char* kNoLinkAdvice = "\nThe gauges show no values. Choose \"20V Turbo\" again to retry.";
 constexpr const char* kLogOpenFailed = "Unable to open the 20V log file...\nno 20V data will be logged";
 
 bool sessionOpen(const AppState& app) {
@@ -37,7 +37,9 @@ void readChosenGroups(Context& ctx) {
 void showReadings(Context& ctx) {
     Session20v& s = ctx.app.session20v;
     const std::span<const GroupReading> readings(s.readings.data(), s.readingCount);
-    applyToGauges(readings, ctx.app.liveValues);
+    const GaugesFed fed = applyToGauges(readings, ctx.app.liveValues);
+    // A gauge no group feeds shows no value rather than 0 or an old 16V one.
+    for (std::size_t gauge = 0; gauge < fed.size(); ++gauge) ctx.app.gauges[gauge].showValue(fed[gauge]);
     fillValueList(readings, s.list);
     Canvas& canvas = ctx.window.acquireWindowCanvas();
     paintValueList(canvas, s.list);

@@ -15,7 +15,7 @@ void openTurboSession(Context& ctx, const KeywordAnswer& answer);
 
 // After the link-up's boxes: the ECU's identification when the session opened; otherwise why it did not
 // (no keyword answer, one of the wrong shape, or the session lost during the identification), said in a box
-// and in the title, which also says the gauges hold old values.
+// and in the title, which also says the gauges are not live.
 void showLinkUpOutcome(Context& ctx, const KeywordAnswer& answer, std::uint32_t received);
 
 // One tick of an open session: reads the chosen groups, puts their values on the gauges and in the list,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/diagnostic_commands.h"
+#include "app/live_data_20v.h"
 #include "ecu20v/fault_memory.h"
 #include "ecu20v/output_tests.h"
 #include "res/resource_ids.h"
@@ -18,6 +19,10 @@ constexpr const char* kLinkLost = "The 20V link is lost.";
 constexpr const char* kClearQuestion =
     "This command will clear the fault memory of the 20V engine management unit.\n"
     "Are you sure that's what you want to do?";
+constexpr const char* kOutputTestsQuestion =
+    "Ensure engine is stopped and the ignition is on before continuing...\n"
+    "This will run the ECU's output tests, one actuator after another.\n"
+    "Are you sure you want to do this?";
 constexpr const char* kNoOutputTests = "This ECU offers no output tests";
 constexpr const char* kOutputTestsEnded = "The output tests are at their end.";
 constexpr const char* kOutputTestsStopped =
@@ -96,9 +101,21 @@ void clearFaults(Context& ctx) {
     readAndShowFaults(ctx, answer == BlockAnswer::Refused ? kClearRefused : "After clearing:\n");
 }
 
-// One box per actuator while it runs, the ticks keeping the session; OK asks for the next, Cancel stops.
+// Whether the groups the last tick read show no revs above zero; tells the user when they do.
+bool engineShownStill(Context& ctx) {
+    const Session20v& s = ctx.app.session20v;
+    if (!showsEngineTurning({s.readings.data(), s.readingCount})) return true;
+    ctx.window.messageBox(BoxOwner::MainWindow, kStopEngineText, kStopEngineCaption, BoxButtons::Ok,
+                          BoxIcon::None);
+    return false;
+}
+
+// After a Yes, and while no group read shows revs: one box per actuator while it runs, the ticks keeping
+// the session; OK asks for the next, Cancel stops.
 void runOutputTests(Context& ctx) {
-    if (!sessionReady(ctx, kOutputTestsCaption)) return;
+    if (!sessionReady(ctx, kOutputTestsCaption) || !confirmCommand(ctx, kOutputTestsQuestion)) return;
+    // The question may have stood open while the link went or the engine was started.
+    if (!sessionReady(ctx, kOutputTestsCaption) || !engineShownStill(ctx)) return;
     Session20v& s = ctx.app.session20v;
     for (bool first = true;; first = false) {
         const OutputTestAnswer answer = nextOutputTest(ctx.line, s.session);

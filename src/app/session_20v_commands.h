@@ -1,5 +1,6 @@
 // Workshop mode's commands of a 20V session: the fault memory read into a box, cleared after a question and
-// read again, the output-test sequence one box per actuator, and the measuring groups a tick reads.
+// read again, the output-test sequence after a question and only while no group read shows revs, one box
+// per actuator, and the measuring groups a tick reads.
 #pragma once
 
 #include "app/context.h"

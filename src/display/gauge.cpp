@@ -53,11 +53,11 @@ void Gauge::drawFull(Canvas& canvas, float newValue) {
 
     takeValue(newValue);
     drawTicks(canvas);
-    drawPointerTriangle(canvas);
+    if (valueShown) drawPointerTriangle(canvas);
 
     canvas.setTextAlign(kAlignCenterBaseline);
     drawText(canvas, left + 50, top + 15, label);
-    drawValueText(canvas);
+    if (valueShown) drawValueText(canvas);
 }
 
 void Gauge::drawPointer(Canvas& canvas, float newValue) {
@@ -69,6 +69,7 @@ void Gauge::drawPointer(Canvas& canvas, float newValue) {
     canvas.selectPen(Pen::Black);
 
     takeValue(newValue);
+    if (!valueShown) return;
     drawPointerTriangle(canvas);
 
     canvas.setTextAlign(kAlignCenterBaseline);

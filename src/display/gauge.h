@@ -20,6 +20,10 @@ class Gauge {
     // Re-ranges the gauge; draws nothing and leaves `value` until the next draw clamps it.
     void setScale(int minValue, int maxValue, int majorStep, int minorStep, int highAlarm, int highWarn,
                   int lowWarn, int lowAlarm);
+    // Whether the draws show the value: off, a gauge that nothing feeds is drawn with neither pointer nor
+    // value text. On at construction.
+    void showValue(bool shown) { valueShown = shown; }
+    bool showsValue() const { return valueShown; }
     // The value last drawn as a whole percent of the scale, truncated toward zero: always 0 to 100, also
     // between setScale and the next draw.
     int percentOfRange() const;
@@ -59,4 +63,5 @@ class Gauge {
     int lowWarn;
     int lowAlarm;
     int decimals;
+    bool valueShown = true;
 };

@@ -2,6 +2,7 @@
 // code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,8 +14,9 @@ constexpr std::uint8_t kMissingDiagnosticByte = 0xFF;
 
 // Reads the registers firstRegister, firstRegister + 1, ... in ascending order, one for each byte of
 // `into`, storing each answer as it comes; a register that does not answer reads kMissingDiagnosticByte.
-void readRegisterGroup(SerialLine& line, ExchangeObserver& activity, std::uint8_t firstRegister,
-                       std::span<std::uint8_t> into);
+// Returns how many registers answered.
+std::size_t readRegisterGroup(SerialLine& line, ExchangeObserver& activity, std::uint8_t firstRegister,
+                              std::span<std::uint8_t> into);
 
-// Sends one command code. The ECU's acknowledgement, or its absence, does not matter.
-void sendCommandCode(SerialLine& line, ExchangeObserver& activity, std::uint8_t code);
+// Sends one command code; true when the ECU answered it, whatever the answer.
+bool sendCommandCode(SerialLine& line, ExchangeObserver& activity, std::uint8_t code);

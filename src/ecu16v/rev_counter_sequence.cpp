@@ -1,21 +1,14 @@
 #include "ecu16v/rev_counter_sequence.h"
 
+#include "ecu16v/engine_motion.h"
+
 namespace {
 
-constexpr std::uint8_t kSpeedPeriodHigh = 1;
-constexpr std::uint8_t kSpeedPeriodLow = 2;
-// A speed register that does not answer counts as a running engine.
-constexpr std::uint8_t kAssumeRunning = 1;
 constexpr std::uint8_t kEnterTestMode = 0xAA;
 constexpr std::uint8_t kRevCounterTest = 0x89;
 constexpr std::uint8_t kNoAnswer = 0;
 constexpr std::uint8_t kTestStillRunning = 0x00;
 constexpr std::uint8_t kTestPassed = 0xFF;
-
-bool engineStandsStill(SerialLine& line, ExchangeObserver& activity) {
-    return readRegister(line, activity, kSpeedPeriodHigh, kAssumeRunning) == 0 &&
-           readRegister(line, activity, kSpeedPeriodLow, kAssumeRunning) == 0;
-}
 
 bool answeredWithItself(SerialLine& line, ExchangeObserver& activity, std::uint8_t code) {
     return readRegister(line, activity, code, kNoAnswer) == code;
@@ -46,7 +39,8 @@ RevCounterOutcome awaitResult(SerialLine& line) {
 }  // namespace
 
 RevCounterOutcome runRevCounterSequence(SerialLine& line, ExchangeObserver& activity) {
-    if (!engineStandsStill(line, activity)) return RevCounterOutcome::EngineRunning;
+    // A speed register that does not answer counts as a running engine.
+    if (readEngineMotion(line, activity) != EngineMotion::Stopped) return RevCounterOutcome::EngineRunning;
     if (!answeredWithItself(line, activity, kEnterTestMode)) return RevCounterOutcome::NoTestMode;
     if (!answeredWithItself(line, activity, kRevCounterTest)) return RevCounterOutcome::NoResponseToRequest;
     return awaitResult(line);

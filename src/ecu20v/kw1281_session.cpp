@@ -11,11 +11,17 @@ bool printable(std::span<const std::uint8_t> text) {
 }
 
 void keepIdentification(Kw1281Session& session) {
-    const std::span<const std::uint8_t> text = session.received.data();
-    if (session.received.title() != kIdentificationTitle || !printable(text)) return;  // binary coding
+    const std::span<const std::uint8_t> data = session.received.data();
+    if (session.received.title() != kIdentificationTitle || !printable(data)) return;  // binary coding
+    // Each block is a field of its own (part number, engine, coding...), padded with spaces.
+    std::string block(data.begin(), data.end());
+    block.erase(block.find_last_not_of(' ') + 1);
+    block.erase(0, block.find_first_not_of(' '));
+    if (block.empty()) return;
+    if (!session.identification.empty()) block.insert(0, 1, '\n');
     const std::size_t room =
         kMaxIdentificationText - std::min(kMaxIdentificationText, session.identification.size());
-    session.identification.append(text.begin(), text.begin() + std::min(room, text.size()));
+    session.identification.append(block, 0, room);
 }
 
 void lose(SerialLine& line, Kw1281Session& session) {
@@ -188,7 +194,6 @@ bool openSession(SerialLine& line, const PortTimeouts& timeouts, Kw1281Session& 
         if (!acknowledge(line, session)) return false;
     }
     // An ECU that lists on past the limit: the session goes on, the rest of its listing unread.
-    session.identification.erase(session.identification.find_last_not_of(' ') + 1);
     return true;
 }
 

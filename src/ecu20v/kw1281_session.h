@@ -79,7 +79,8 @@ struct Kw1281Session {
     std::uint32_t counterMismatches = 0;
     // Blocks that went wrong and were repeated, either way.
     std::uint32_t repeats = 0;
-    // The ECU's identification: the text of its ASCII identification blocks, one after the other.
+    // The ECU's identification: the text of each ASCII identification block without its padding spaces,
+    // one block a line (joined by line feeds); blocks of spaces only are left out.
     std::string identification;
     // Monotonic times: the end of the ECU's last block, and the session's last byte either way (or when the
     // program gave up waiting for one); 0 before any.
@@ -89,8 +90,8 @@ struct Kw1281Session {
 
 // After a usable keyword answer: sends the complement of the answer's third byte and takes the
 // identification blocks, each acknowledged, keeping their text, until the ECU's own acknowledge says it is
-// the program's turn (the text's trailing spaces dropped). `timeouts` are the line's, which the session
-// changes from here on. Returns whether the session is open.
+// the program's turn. `timeouts` are the line's, which the session changes from here on. Returns whether
+// the session is open.
 bool openSession(SerialLine& line, const PortTimeouts& timeouts, Kw1281Session& session,
                  std::uint8_t thirdKeywordByte);
 

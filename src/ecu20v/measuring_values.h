@@ -1,6 +1,6 @@
 // Measuring values of a group block (title E7): triples of a type byte and two data bytes a and b. The type
-// names the unit and the formula that turns a and b into the value; one table holds them all, read by the
-// program to show and log a group and by the simulator to encode its scenario.
+// names the quantity, the unit and the formula that turns a and b into the value; one table holds them all,
+// read by the program to show and log a group and by the simulator to encode its scenario.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@ enum class ReadingByte : std::uint8_t { B, A };
 
 struct MeasuringFormula {
     std::uint8_t type;
+    // What the value measures, as the value list names it: "engine speed", "injection time".
+    const char* quantity;
     // The unit as shown and logged; empty for a plain number.
     const char* unit;
     double (*decode)(int a, int b);

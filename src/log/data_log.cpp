@@ -51,6 +51,18 @@ void startLogging(DataLog& log, WindowServices& window) {
     log.loggingOn = 1;
 }
 
+void startLoggingWithoutFile(DataLog& log, WindowServices& window) {
+    if (log.loggingOn == 1) return;
+    markLogging(window, true);
+    log.loggingOn = 1;
+}
+
+void openMissingLogFile(DataLog& log, WindowServices& window) {
+    if (log.loggingOn == 0 || log.logFile != nullptr) return;
+    log.loggingOn = 0;
+    startLogging(log, window);
+}
+
 void stopLogging(DataLog& log, WindowServices& window) {
     if (log.loggingOn == 0) return;
     markLogging(window, false);

@@ -28,6 +28,15 @@ struct DataLog {
 // while logging is on.
 void startLogging(DataLog& log, WindowServices& window);
 
+// "Logging on" while another log takes the lines (a workshop 20V Turbo session): moves the check mark to
+// "Logging on" and sets loggingOn, leaving this log's file as it is, unopened. Does nothing while logging is
+// on.
+void startLoggingWithoutFile(DataLog& log, WindowServices& window);
+
+// While logging is on without its file (after startLoggingWithoutFile), opens it as startLogging does,
+// emptied and headed, or says it cannot and leaves logging off. Does nothing otherwise.
+void openMissingLogFile(DataLog& log, WindowServices& window);
+
 // "Logging off": moves the check mark to "Logging off" and closes the file. Does nothing while off.
 void stopLogging(DataLog& log, WindowServices& window);
 

@@ -6,10 +6,6 @@
 #include "res/resource_ids.h"
 #include "win32/box_caption_win32.h"
 
-namespace {
-constexpr int kLoggingPopup = 2;  // "&Logging", the third popup of the menu bar
-}  // namespace
-
 Win32WindowServices::Win32WindowServices(HINSTANCE& instance, const BrushSet& brushes)
     : instance_(instance),
       canvases_{{nullptr, brushes}, {nullptr, brushes}},
@@ -61,7 +57,8 @@ void Win32WindowServices::setTitle(const char* title) {
 }
 
 void Win32WindowServices::checkMenuItem(int commandId, bool checked) {
-    CheckMenuItem(GetSubMenu(GetMenu(window_), kLoggingPopup), UINT(commandId), menuMarkFlags(checked));
+    // By command, over the whole menu bar: the item is found in whichever popup holds it.
+    CheckMenuItem(GetMenu(window_), UINT(commandId), menuMarkFlags(checked));
 }
 
 UINT menuStateFlags(bool enabled) {

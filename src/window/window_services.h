@@ -24,7 +24,7 @@ class WindowServices {
     virtual void setTitle(const char* title) = 0;
     // Workshop mode's status line under the dashboard.
     virtual void setStatusText(const char* text) = 0;
-    // Puts or removes the check mark of an item of the "&Logging" popup, named by its command id.
+    // Puts or removes the check mark of a menu item ("&Logging", "&Engine"), named by its command id.
     virtual void checkMenuItem(int commandId, bool checked) = 0;
     // Enables or greys the menu item that runs `commandId`, in whichever popup it is.
     virtual void enableMenuItem(int commandId, bool enabled) = 0;

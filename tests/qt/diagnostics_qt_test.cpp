@@ -2,8 +2,10 @@
 // Windows, where another program sends them): the four readouts, the clear command and the actuator tests
 // with their codes on the line, and the rev-counter test, which suspends polling until its last box closes.
 #include <QTest>
+#include <algorithm>
 
 #include "box_watcher.h"
+#include "dashboard_probes.h"
 #include "ecu_simulator.h"
 #include "program_session.h"
 #include "serial/port_name.h"
@@ -217,6 +219,40 @@ class DiagnosticsQtTest : public QObject {
         std::map<int, int> cleared = registers;
         for (int reg : {15, 16, 17, 29, 30, 31}) cleared[reg] = 0;
         checkReadouts(test, sim, boxes, cleared);
+        QVERIFY(test.quits.empty());
+    }
+
+    // Ignition off: the RAM readout says that the ECU did not answer, and no fault lamp lights, neither at
+    // once nor at the ticks after it (in workshop mode, where a silent ECU is asked once a tick).
+    void ramReadoutOfASilentEcuSaysNoAnswerAndLightsNoLamp() {
+        EcuSimulator sim({"--scenario", "fixed", "--fault", "silent"});
+        QVERIFY2(sim.ready(), qPrintable(sim.output()));
+        StartOptions options;
+        options.port = sim.link();
+        options.engineCommand = 40002;  // --engine 16v-na
+        options.workshop = true;
+        TestProgram test(options);
+        test.program.create();
+        test.program.applyOptions();
+        BoxWatcher boxes;
+
+        const std::size_t mark = sim.received().size();
+        test.program.command(40006);
+
+        QCOMPARE(boxes.seen().size(), std::size_t(1));
+        QCOMPARE(boxes.seen()[0].caption, QString("Errors currently in RAM (hex)"));
+        QCOMPARE(boxes.seen()[0].text, QString("No answer from the ECU"));
+        QCOMPARE(boxes.seen()[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(boxes.seen()[0].owned);
+        // The readout asked all three registers; then two ticks' probes.
+        QTRY_VERIFY_WITH_TIMEOUT(sentAfter(sim, mark).size() >= 3 + 2, kTicksWithinMs);
+        const std::vector<std::uint8_t> sent = sentAfter(sim, mark), ram{15, 16, 17};
+        QVERIFY(std::search(sent.begin(), sent.end(), ram.begin(), ram.end()) != sent.end());
+
+        probes::Expectations clear;
+        for (int lamp = 1; lamp <= 12; ++lamp)
+            clear[QString("lamp %1").arg(lamp)] = {probes::lampProbe(lamp), probes::kPanel};
+        QCOMPARE(probes::mismatches(dashboardImage(test.program), clear), QString());
         QVERIFY(test.quits.empty());
     }
 

@@ -201,12 +201,16 @@ QString shownAgainstLine(const AppState& app, const std::vector<GroupAnswer>& an
             const MeasuringTriple& triple = answer.values[row];
             const QString cell = QString::fromUtf8(session.list.cells[column * kValueListRows + row].data());
             const QString prefix = QString("%1.%2 ").arg(answer.group).arg(row + 1);
-            // A number with its unit after a space, or the raw bytes.
-            const QString shown = cell.mid(prefix.size());
-            const bool known = findMeasuringFormula(triple.type) != nullptr;
-            QString mismatch = textMismatch(triple, known ? shown.section(' ', 0, 0) : shown);
-            if (known && shown.section(' ', 1) != expectedUnit(triple)) {
-                mismatch += "not in " + expectedUnit(triple);
+            const MeasuringFormula* formula = findMeasuringFormula(triple.type);
+            // The quantity's name, then a number with its unit after a space (none where the unit would
+            // repeat the name); or the raw bytes.
+            const QString name = formula != nullptr ? QString(formula->quantity) + " " : QString();
+            const QString shown = cell.mid(prefix.size() + name.size());
+            QString mismatch = textMismatch(triple, formula != nullptr ? shown.section(' ', 0, 0) : shown);
+            if (formula != nullptr) {
+                const QString unit = name.trimmed() == formula->unit ? QString() : expectedUnit(triple);
+                if (shown.section(' ', 1) != unit) mismatch += "not in " + unit;
+                if (!cell.mid(prefix.size()).startsWith(name)) mismatch += "not named " + name;
             }
             if (!cell.startsWith(prefix)) mismatch += "not headed " + prefix;
             if (!mismatch.isEmpty()) found += "list cell \"" + cell + "\": " + mismatch + "; ";
@@ -257,7 +261,7 @@ class Session20vQtTest : public QObject {
         start(test);
         QTRY_COMPARE_WITH_TIMEOUT(sessionState(test), SessionState::Open, kLinkUpWithinMs);
         QCOMPARE(boxes.seen().back().caption, QString("ECU identification"));
-        QCOMPARE(boxes.seen().back().text, QString("ECU-SIM 20V TURBO ENGINECODING 00001SHOP 00000"));
+        QCOMPARE(boxes.seen().back().text, QString("ECU-SIM 20V\nTURBO ENGINE\nCODING 00001\nSHOP 00000"));
 
         QTest::qWait(kSessionMs);
         QCOMPARE(sessionState(test), SessionState::Open);
@@ -283,15 +287,14 @@ class Session20vQtTest : public QObject {
         test.program.command(IDM_OUTPUT_TESTS_20V);
         settle(test.program);
         const std::vector<SeenBox> seen(boxes.seen().begin() + long(before), boxes.seen().end());
-        QVERIFY(seen.size() >= 4);
+        QCOMPARE(seen.size(), std::size_t(5));
         QCOMPARE(seen[0].text, QString("00522 open or short to ground\n00523 no signal, intermittent"));
         QCOMPARE(seen[1].caption, QString("Think twice :)"));
         QCOMPARE(seen[2].text, QString("After clearing:\nNo faults stored"));
-        for (std::size_t i = 3; i + 1 < seen.size(); ++i) {
-            QVERIFY2(seen[i].text.startsWith("Actuator "), qPrintable(seen[i].text));
-            QCOMPARE(seen[i].buttons, QMessageBox::Ok | QMessageBox::Cancel);
-        }
-        QCOMPARE(seen.back().text, QString("The output tests are at their end."));
+        // The simulated engine idles: the output tests are asked for, then refused.
+        QCOMPARE(seen[3].caption, QString("Think twice :)"));
+        QCOMPARE(seen[4].caption, QString("Stop engine!"));
+        QCOMPARE(seen[4].text, QString("Engine must be stopped to do this test"));
         QCOMPARE(problems(sim.notes()), QStringList());
 
         test.program.command(IDM_EXIT);
@@ -332,10 +335,12 @@ class Session20vQtTest : public QObject {
         QFETCH(QString, fault);
         QFETCH(QString, outputTestsEnd);
         QFETCH(QString, simNote);
-        EcuSimulator sim({"--engine", "20v-turbo", "--fault", fault, "--answer-window-ms",
+        // The engine stands, as the output tests want it.
+        EcuSimulator sim({"--engine", "20v-turbo", "--engine-off", "--fault", fault, "--answer-window-ms",
                           QString::number(kAnswerWindowMs)});
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         BoxWatcher boxes;
+        boxes.answer("Think twice :)", QMessageBox::Yes);
         TestProgram test(workshopLinkUp(sim.link()));
         start(test);
         QTRY_COMPARE_WITH_TIMEOUT(sessionState(test), SessionState::Open, kLinkUpWithinMs);

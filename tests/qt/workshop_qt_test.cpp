@@ -169,9 +169,10 @@ class WorkshopQtTest : public QObject {
     }
 
     // "&Active testing" by keys: Alt+A opens it on its first item, Enter chooses "Fuel pump"; after the
-    // confirmation's Yes the ECU receives the fuel pump's code.
+    // confirmation's Yes, with the engine standing (registers 1 and 2 read 0), the ECU receives the fuel
+    // pump's code.
     void activeTestingByKeys() {
-        EcuSimulator sim({"--scenario", "fixed"});
+        EcuSimulator sim({"--scenario", "fixed", "--set", "1=0", "--set", "2=0"});
         QVERIFY2(sim.ready(), qPrintable(sim.output()));
         TestProgram test(workshopOptions(sim.link(), IDM_ENGINE_16V_NA));
         test.program.create();

@@ -123,7 +123,7 @@ SHELL_TEST(MenuMarks, EachMarkNamesItsItemByCommand) {
     CHECK_EQ(menuMarkFlags(false), UINT(MF_BYCOMMAND | MF_UNCHECKED));
 }
 
-SHELL_TEST(MenuMarks, TheMarksLandOnTheLoggingItemsOfTheProgramsMenu) {
+SHELL_TEST(MenuMarks, TheMarksLandOnTheirItemsInWhicheverPopup) {
     TestWindow window;
     CHECK(window.handle != nullptr);
     HMENU menu = GetMenu(window.handle);
@@ -145,4 +145,8 @@ SHELL_TEST(MenuMarks, TheMarksLandOnTheLoggingItemsOfTheProgramsMenu) {
     services.checkMenuItem(IDM_LOGGING_OFF, true);
     CHECK(!checked(IDM_LOGGING_ON));
     CHECK(checked(IDM_LOGGING_OFF));
+    // An item of another popup: the chosen engine.
+    CHECK(!checked(IDM_ENGINE_16V_NA));
+    services.checkMenuItem(IDM_ENGINE_16V_NA, true);
+    CHECK(checked(IDM_ENGINE_16V_NA));
 }

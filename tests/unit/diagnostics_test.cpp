@@ -13,12 +13,16 @@
 #include "app/command_dispatch.h"
 #include "app/context.h"
 #include "app/hex_message.h"
+#include "app/main_window.h"
 #include "app/port_open.h"
+#include "app/running_test.h"
+#include "display/dashboard.h"
 #include "ecu16v/rev_counter_sequence.h"
 #include "fakes/fake_device_list.h"
 #include "fakes/fake_window_services.h"
 #include "fakes/scripted_serial_line.h"
 #include "fakes/test_context.h"
+#include "res/resource_ids.h"
 #include "serial/line_setup.h"
 
 namespace {
@@ -99,15 +103,6 @@ TEST_F(DiagnosticsTest, EachReadoutShowsItsRegistersInOrderAndKeepsThem) {
          "Ram 1: 0a\nRam 2: ff\nRam 3: c3",
          {0x0A, 0xFF, 0xC3},
          ramKept},
-        {"RAM without a port",
-         40006,
-         false,
-         {{15, 0x0A}, {16, 0x0B}, {17, 0x0C}},
-         {},
-         "Errors currently in RAM (hex)",
-         "Ram 1: ff\nRam 2: ff\nRam 3: ff",
-         {0xFF, 0xFF, 0xFF},
-         ramKept},
         {"EEPROM",
          40007,
          true,
@@ -167,6 +162,59 @@ TEST_F(DiagnosticsTest, EachReadoutShowsItsRegistersInOrderAndKeepsThem) {
     }
 }
 
+struct SilentReadoutCase {
+    int id;
+    std::vector<std::uint8_t> registers;
+    const char* caption;
+    std::vector<std::uint8_t> (*kept)(const AppState&);
+};
+
+const SilentReadoutCase kSilentReadoutCases[] = {
+    {40006, {15, 16, 17}, "Errors currently in RAM (hex)", ramKept},
+    {40007, {29, 30, 31}, "Errors currently in EEPROM (hex)", eepromKept},
+    {40014, kLifeRegisters, "Error life counts (Hex)", lifeKept},
+    {40015, {113, 114, 115}, "Immobiliser status bytes", immobiliserKept},
+};
+
+// Ignition off, or no port at all: the readout asks each register, gets nothing, says so and keeps
+// nothing, in both modes; no fault lamp lights, not even at the ticks after it.
+TEST(SilentEcu, EachReadoutSaysNoAnswerKeepsNothingAndLightsNoLamp) {
+    for (const SilentReadoutCase& c : kSilentReadoutCases) {
+        for (const bool portOpen : {true, false}) {
+            for (const bool workshop : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.id << (portOpen ? " port open" : " no port")
+                                                << (workshop ? " workshop" : " plain"));
+                TestContext test;
+                auto& [app, line, window, devices, lamp, ctx] = test;
+                app.workshop = workshop;
+                if (portOpen) {
+                    std::strcpy(app.portPath, "\\\\.\\COM1");
+                    openPort(ctx, 7680);
+                }
+                line.silent = true;
+                const std::vector<std::uint8_t> before = c.kept(app);
+
+                dispatchCommand(ctx, std::uintptr_t(c.id));
+
+                EXPECT_EQ(line.bytesSent(LineDirection::ToEcu),
+                          portOpen ? c.registers : std::vector<std::uint8_t>{});
+                ASSERT_EQ(window.boxes.size(), 1u);
+                EXPECT_EQ(window.boxes[0].text, "No answer from the ECU");
+                EXPECT_EQ(window.boxes[0].caption, c.caption);
+                EXPECT_EQ(window.boxes[0].buttons, BoxButtons::Ok);
+                EXPECT_EQ(c.kept(app), before);
+
+                app.engineType = Engine16vNa;
+                onTimer(ctx);
+                for (int lampIndex = 0; lampIndex < kLampCount; ++lampIndex) {
+                    EXPECT_FALSE(lampView(lampIndex, app.faultBytes).lit) << "lamp " << lampIndex;
+                }
+                EXPECT_EQ(window.repaints, 0) << "no fault changed, so no repaint for the panel";
+            }
+        }
+    }
+}
+
 TEST(FillHexFormat, PutsEachByteInItsFieldAsTwoLowerCaseDigits) {
     const std::uint8_t bytes[] = {0x00, 0x0A, 0xF0, 0xFF};
     EXPECT_EQ(fillHexFormat("a%2.2x b%2.2x\tc%2.2x\nd%2.2x", bytes), "a00 b0a\tcf0\ndff");
@@ -180,6 +228,8 @@ struct ConfirmedCase {
     int id;
     const char* text;
     std::uint8_t code;
+    const char* name;         // its menu item, the caption of a box about it
+    std::uint32_t runsForMs;  // how long the actuator runs; 0 for the clear command
 };
 
 const ConfirmedCase kConfirmedCases[] = {
@@ -187,58 +237,58 @@ const ConfirmedCase kConfirmedCases[] = {
      "Ensure engine is stopped before continuing...\n"
      "This command will clear the error data on the engine management unit.\n"
      "Are you sure that's what you want to do?",
-     0x86},
+     0x86, "Clear error codes", 0},
     {40016,
      "Ensure engine is stopped before continuing...\n"
      "This will test the fuel pump for thirty seconds.\n"
      "Are you sure you want to do this?",
-     0x80},
+     0x80, "Fuel pump", 30000},
     {40017,
      "Ensure engine is stopped before continuing...\n"
      "This will test each injector five times for five seconds.\n"
      "Are you sure you want to do this?",
-     0x81},
+     0x81, "Injectors in sequence", 20000},
     {40019,
      "Ensure engine is stopped before continuing...\n"
      "This will test the spark coil for five seconds.\n"
      "Are you sure you want to do this?",
-     0x82},
+     0x82, "Power module 1", 5000},
     {40020,
      "Ensure engine is stopped before continuing...\n"
      "This will test the VAE (aka the ICR) for five seconds.\n"
      "Are you sure you want to do this?",
-     0x83},
+     0x83, "VAE (ICR)", 5000},
     {40021,
      "Ensure engine is stopped before continuing...\n"
      "This will test the overboost valve for 5 seconds.\n"
      "Assuming you have a turbo, of course.\n"
      "Are you sure you want to do this?",
-     0x84},
+     0x84, "Overboost", 5000},
     {40022,
      "Ensure engine is stopped before continuing...\n"
      "This will test powermodule two, whatever that is, for five seconds.\n"
      "Are you sure you want to do this?",
-     0x85},
+     0x85, "Power module 2", 5000},
     {40024,
      "Ensure engine is stopped before continuing...\n"
      "This will test injector 1 five times in five seconds.\n"
      "Are you sure you want to do this?",
-     0x8C},
+     0x8C, "Injector 1", 5000},
     {40025,
      "Ensure engine is stopped before continuing...\n"
      "This will test injector 2 five times in five seconds.\n"
      "Are you sure you want to do this?",
-     0x8D},
+     0x8D, "Injector 2", 5000},
     {40026,
      "Ensure engine is stopped before continuing...\n"
      "This will test injector 3 five times in five seconds.\n"
      "Are you sure you want to do this?",
-     0x8E},
+     0x8E, "Injector 3", 5000},
     {40027,
      "Ensure engine is stopped before continuing...\n"
      "This will test injector 4 five times in five seconds.\n"
      "Are you sure you want to do this?",
-     0x8F},
+     0x8F, "Injector 4", 5000},
 };
 
 TEST_F(DiagnosticsTest, AConfirmedCommandSendsExactlyItsCodeAfterYesAndNothingAfterNo) {
@@ -266,6 +316,133 @@ TEST_F(DiagnosticsTest, AConfirmedCommandSendsExactlyItsCodeAfterYesAndNothingAf
             EXPECT_EQ(app.engineType, Engine16vNa);
         }
     }
+}
+
+// The ECU answers everything but the command code: said in both modes, and no test is kept as running.
+TEST(SilentEcu, AConfirmedCommandWhoseCodeGoesUnansweredSaysSo) {
+    for (const ConfirmedCase& c : kConfirmedCases) {
+        for (const bool workshop : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.id << (workshop ? " workshop" : " plain"));
+            TestContext test;
+            auto& [app, line, window, devices, lamp, ctx] = test;
+            std::strcpy(app.portPath, "\\\\.\\COM1");
+            openPort(ctx, 7680);
+            app.workshop = workshop;
+            app.engineType = Engine16vNa;
+            line.answers[0x01] = line.answers[0x02] = 0;
+            window.boxAnswers = {BoxAnswer::Yes};
+
+            dispatchCommand(ctx, std::uintptr_t(c.id));
+
+            const bool guarded = workshop && c.runsForMs > 0;
+            const std::vector<std::uint8_t> expected =
+                guarded ? std::vector<std::uint8_t>{0x01, 0x02, c.code} : std::vector<std::uint8_t>{c.code};
+            EXPECT_EQ(line.bytesSent(LineDirection::ToEcu), expected);
+            ASSERT_EQ(window.boxes.size(), 2u);
+            EXPECT_EQ(window.boxes[1].text, "No answer from the ECU");
+            EXPECT_EQ(window.boxes[1].caption, c.name);
+            EXPECT_EQ(window.boxes[1].buttons, BoxButtons::Ok);
+            EXPECT_FALSE(app.runningTest.has_value());
+        }
+    }
+}
+
+struct GuardCase {
+    const char* name;
+    std::optional<std::uint8_t> reg1, reg2;
+    std::vector<std::uint8_t> sent;
+    const char* caption;  // of the box after the confirmation; none when the test starts
+    const char* text;
+};
+
+const GuardCase kGuardCases[] = {
+    {"engine still", 0, 0, {0x01, 0x02, 0x80}, nullptr, nullptr},
+    {"register 1 not 0", 0x40, 0, {0x01}, "Stop engine!", "Engine must be stopped to do this test"},
+    {"register 2 not 0", 0, 0x01, {0x01, 0x02}, "Stop engine!", "Engine must be stopped to do this test"},
+    {"register 1 silent", {}, 0, {0x01}, "Fuel pump", "No answer from the ECU"},
+    {"register 2 silent", 0, {}, {0x01, 0x02}, "Fuel pump", "No answer from the ECU"},
+};
+
+// Workshop mode: an actuator test reads the engine-speed period after the Yes and starts only while the
+// engine stands still; once the ECU took it, it is the running test until its time is over.
+TEST_F(DiagnosticsTest, WorkshopActuatorTestStartsOnlyWithTheEngineStill) {
+    openLine();
+    app.workshop = true;
+    app.engineType = Engine16vTurbo;
+    line.answers[0x80] = 0x80;
+    for (const GuardCase& c : kGuardCases) {
+        SCOPED_TRACE(c.name);
+        line.transcript.clear();
+        window.boxes.clear();
+        app.runningTest.reset();
+        line.answers[0x01] = c.reg1;
+        line.answers[0x02] = c.reg2;
+        window.boxAnswers = {BoxAnswer::Yes};
+
+        dispatchCommand(ctx, IDM_TEST_FUEL_PUMP);
+
+        EXPECT_EQ(sent(), c.sent);
+        if (c.text == nullptr) {
+            EXPECT_EQ(window.boxes.size(), 1u);
+            ASSERT_TRUE(app.runningTest.has_value());
+            EXPECT_EQ(app.runningTest->name, "Fuel pump");
+            EXPECT_EQ(app.runningTest->endsAtMs, line.nowMs + 30000);
+        } else {
+            ASSERT_EQ(window.boxes.size(), 2u);
+            EXPECT_EQ(window.boxes[1].caption, c.caption);
+            EXPECT_EQ(window.boxes[1].text, c.text);
+            EXPECT_FALSE(app.runningTest.has_value());
+        }
+        EXPECT_EQ(app.engineType, Engine16vTurbo);
+    }
+}
+
+// Workshop mode, engine still and every code answered: the clear command reads no revs and keeps no test;
+// each actuator test is kept with its own time. Answered No, nothing is read or sent.
+TEST_F(DiagnosticsTest, WorkshopKeepsEachStartedTestWithItsTime) {
+    openLine();
+    app.workshop = true;
+    app.engineType = Engine16vNa;
+    line.answers[0x01] = line.answers[0x02] = 0;
+    for (const ConfirmedCase& c : kConfirmedCases) {
+        SCOPED_TRACE(c.id);
+        line.answers[c.code] = c.code;
+        window.boxAnswers = {BoxAnswer::No};
+        line.transcript.clear();
+        dispatchCommand(ctx, std::uintptr_t(c.id));
+        EXPECT_TRUE(line.transcript.empty());
+
+        app.runningTest.reset();
+        window.boxes.clear();
+        window.boxAnswers = {BoxAnswer::Yes};
+        dispatchCommand(ctx, std::uintptr_t(c.id));
+
+        EXPECT_EQ(window.boxes.size(), 1u);
+        if (c.runsForMs == 0) {
+            EXPECT_EQ(sent(), std::vector<std::uint8_t>{c.code});
+            EXPECT_FALSE(app.runningTest.has_value());
+        } else {
+            EXPECT_EQ(sent(), (std::vector<std::uint8_t>{0x01, 0x02, c.code}));
+            ASSERT_TRUE(app.runningTest.has_value());
+            EXPECT_EQ(app.runningTest->name, c.name);
+            EXPECT_EQ(app.runningTest->endsAtMs, line.nowMs + c.runsForMs);
+        }
+    }
+}
+
+TEST(RunningTestStatus, CountsWholeSecondsDownThenSaysTheEnd) {
+    const RunningTest test{"Fuel pump", 40000};
+    const struct {
+        std::uint64_t nowMs;
+        const char* status;
+    } cases[] = {
+        {10000, "Fuel pump test running: 30 s left"},
+        {38001, "Fuel pump test running: 2 s left"},
+        {39999, "Fuel pump test running: 1 s left"},
+        {40000, "Fuel pump test ended"},
+        {95000, "Fuel pump test ended"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(runningTestStatus(test, c.nowMs), c.status) << c.nowMs;
 }
 
 TEST_F(DiagnosticsTest, IdWithoutAHandlerDoesNothing) {

@@ -353,6 +353,34 @@ TEST(GaugeDrawFull, FrameScaleBarThenTicksPointerCaptionAndValue) {
     EXPECT_EQ(canvas.brush, HeldBrush::Default);
 }
 
+// A gauge nothing feeds: both paths draw no pointer and no value text, the erase of the pointer path and
+// the frame, scale and caption of the full paint as ever; shown again, the value is back.
+TEST(GaugeWithoutValue, NeitherPathDrawsAPointerOrAValueText) {
+    Gauges gauges = makeDashboardGauges();
+    Gauge& gauge = gauges[PressureGauge];
+    gauge.showValue(false);
+
+    RecordingCanvas pointerPath;
+    gauge.drawPointer(pointerPath, 900.0f);
+    const std::vector<CanvasOp> erased = {CanvasOp::SelectBrush, CanvasOp::SelectPen,    CanvasOp::RoundRect,
+                                          CanvasOp::RoundRect,   CanvasOp::RestoreBrush, CanvasOp::SelectPen};
+    EXPECT_EQ(opsOf(pointerPath), erased);
+    EXPECT_EQ(pointerPath.pen, HeldPen::Black);
+
+    RecordingCanvas full;
+    gauge.drawFull(full, 900.0f);
+    EXPECT_TRUE(std::none_of(full.calls.begin(), full.calls.end(),
+                             [](const CanvasCall& c) { return c.op == CanvasOp::Polygon; }));
+    ASSERT_FALSE(full.texts().empty());
+    EXPECT_EQ(full.texts().back().textView(), "Pressure") << "the caption is the last text";
+    EXPECT_EQ(full.brush, HeldBrush::Default);
+
+    gauge.showValue(true);
+    RecordingCanvas shownAgain;
+    gauge.drawPointer(shownAgain, 900.0f);
+    EXPECT_EQ(shownAgain.texts().back().textView(), "900 mb");
+}
+
 TEST(GaugeText, OverlongCaptionUnitsAndValueTextAreCut) {
     Gauge gauge("A caption far longer than fifteen", "units beyond fifteen", 200, 0, 0, 0, 100, 10, 5, 100,
                 100, 0, 0, 6);

@@ -68,7 +68,7 @@ TEST_F(SessionFixture, OpensKeepingTheAsciiIdentificationAndCountingFromTheEcusF
                       block(0x45, kIdentificationTitle, {0x01, 0x02, 0x9F}),  // binary coding: not text
                       block(0x47, 0x09)}));
     EXPECT_EQ(session.state, SessionState::Open);
-    EXPECT_EQ(session.identification, "0280000000  2.3 20V MOTR");
+    EXPECT_EQ(session.identification, "0280000000\n2.3 20V MOTR") << "one block a line, padding dropped";
     EXPECT_EQ(ecu.keywordComplements, Bytes{0x75});
     ASSERT_EQ(ecu.programBlocks.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)

@@ -283,6 +283,33 @@ const StateCase kStateCases[] = {
      "HLL"},
 };
 
+// Logging on while a 20V session keeps its own log: no 16V file until another engine asks for it; then it
+// opens as "Logging on" opens it, or says it cannot and logging goes off.
+TEST_F(LogFileTest, LoggingOnWithoutItsFileOpensItWhenAskedOrSaysItCannot) {
+    startLoggingWithoutFile(app.dataLog, window);
+    EXPECT_EQ(app.dataLog.loggingOn, 1);
+    EXPECT_FALSE(fileText().has_value());
+    EXPECT_EQ(window.menuChecks,
+              (std::vector<std::pair<int, bool>>{{IDM_LOGGING_ON, true}, {IDM_LOGGING_OFF, false}}));
+
+    blockTheFile();
+    openMissingLogFile(app.dataLog, window);
+    EXPECT_EQ(app.dataLog.loggingOn, 0);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].caption, "File Error");
+    EXPECT_EQ(window.menuChecks.back(), (std::pair<int, bool>{IDM_LOGGING_OFF, true}));
+    unblockTheFile();
+
+    openMissingLogFile(app.dataLog, window);
+    EXPECT_FALSE(fileText().has_value()) << "logging is off: nothing to open";
+    startLoggingWithoutFile(app.dataLog, window);
+    openMissingLogFile(app.dataLog, window);
+    EXPECT_EQ(app.dataLog.loggingOn, 1);
+    EXPECT_EQ(fileText(), header() + "\r\n");
+    openMissingLogFile(app.dataLog, window);
+    EXPECT_EQ(fileText(), header() + "\r\n") << "an open file is left as it is";
+}
+
 TEST_F(LogFileTest, StateTable) {
     for (const StateCase& c : kStateCases) {
         SCOPED_TRACE(c.name);

@@ -135,3 +135,65 @@ TEST(MeasuringValues, NeighbouringReadingsAlwaysShowApart) {
 }
 
 }  // namespace
+
+namespace {
+
+struct NamedCase {
+    MeasuringTriple triple;
+    const char* quantity;  // from the table; null for a type it lacks
+    const char* shown;     // as a cell of the value list shows it after the group and position
+};
+
+// The value list names each value by its quantity, with its unit, so a user reads what it is.
+TEST(MeasuringValues, EachTypeIsNamedByItsQuantityWithItsUnit) {
+    const NamedCase cases[] = {
+        {{0x01, 200, 45}, "engine speed", "engine speed 1800 /min"},
+        {{0x02, 250, 100}, "load", "load 50.0 %"},
+        {{0x03, 100, 45}, "throttle angle", "throttle angle 9.0 deg"},
+        {{0x04, 100, 117}, "ignition timing", "ignition timing 10 deg BTDC"},
+        {{0x05, 10, 190}, "temperature", "temperature 90 deg C"},
+        {{0x06, 0x5F, 0x80}, "voltage", "voltage 12.16 V"},
+        {{0x0B, 1, 115}, "lambda", "lambda 0.9987"},  // the unit would only repeat the name
+        {{0x0E, 100, 3}, "pressure", "pressure 1.5 bar"},
+        {{0x0F, 5, 47}, "injection time", "injection time 2.35 ms"},
+        {{0x12, 250, 100}, "pressure", "pressure 1000 mbar"},
+        {{0x14, 128, 133}, "lambda control", "lambda control 5 %"},
+        {{0x17, 128, 100}, "duty cycle", "duty cycle 50.0 %"},
+        {{0x19, 0x40, 0x01}, "air mass", "air mass 1.778 g/s"},
+        {{0x1A, 40, 130}, "temperature", "temperature 90 deg C"},
+        {{0x1B, 100, 138}, "ignition timing", "ignition timing 10 deg BTDC"},
+        {{0x1E, 12, 3}, "knock retard", "knock retard 3 deg retard"},
+        {{0x08, 10, 7}, "value", "value 7"},  // a plain number has no unit to show
+        {{0x99, 1, 2}, nullptr, "raw 99 01 02"},
+    };
+    for (const NamedCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.triple.type));
+        const MeasuringFormula* formula = findMeasuringFormula(c.triple.type);
+        if (c.quantity == nullptr) {
+            EXPECT_EQ(formula, nullptr);
+        } else {
+            ASSERT_NE(formula, nullptr);
+            EXPECT_STREQ(formula->quantity, c.quantity);
+        }
+        EXPECT_EQ(namedMeasuringText(c.triple), c.shown);
+    }
+}
+
+// Every type of the table has a name, and its name with a value fits a cell of the value list.
+TEST(MeasuringValues, EveryTypeHasANameThatFitsACell) {
+    for (int type = 0; type <= 0xFF; ++type) {
+        const MeasuringFormula* formula = findMeasuringFormula(std::uint8_t(type));
+        if (formula == nullptr) continue;
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        EXPECT_STRNE(formula->quantity, "");
+        for (const int a : {0, 1, 255}) {
+            for (const int b : {0, 255}) {
+                const std::string cell =
+                    "8.4 " + namedMeasuringText({formula->type, std::uint8_t(a), std::uint8_t(b)});
+                EXPECT_LT(cell.size(), kValueCellText) << cell;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "app/poll_tick.h"
 #include "fakes/kw1281_peer.h"
 #include "fakes/test_context.h"
+#include "log/data_log.h"
 #include "log/data_log_20v.h"
 #include "res/resource_ids.h"
 
@@ -63,6 +64,8 @@ class Session20vTest : public ::testing::Test, protected BasicTestContext<Script
         ASSERT_EQ(app.session20v.session.state, SessionState::Open);
     }
     const RecordedBox& lastBox() const { return window.boxes.back(); }
+    // The engine at rest: group 1's engine speed reads 0.
+    void engineOff() { ecu.groups[1][2] = 0x00; }
     static std::string cell(const ValueList& list, std::size_t column, std::size_t row) {
         return list.cells[column * kValueListRows + row].data();
     }
@@ -73,7 +76,7 @@ TEST_F(Session20vTest, LinkUpShowsTheIdentificationAndTheTicksUnderItsBoxesKeepT
     ASSERT_EQ(window.boxes.size(), 4u);
     EXPECT_EQ(window.boxes[2].text, "Engine ID code: 55 01 8a 00 00 00");
     EXPECT_EQ(lastBox().caption, "ECU identification");
-    EXPECT_EQ(lastBox().text, "0280 20V TURBO");
+    EXPECT_EQ(lastBox().text, "0280 20V\nTURBO") << "each identification block on a line of its own";
     // The identification's acknowledges, then group reads from the first box on.
     const Bytes titles = ecu.titles();
     EXPECT_EQ(titles[0], 0x09);
@@ -97,13 +100,25 @@ TEST_F(Session20vTest, GroupsGoOnTheGaugesTheirTypeNamesAndAllInTheList) {
     EXPECT_NEAR(live.pressure, 250.0f, 1e-3);   // 12: 0.04 * 250 * 25
     EXPECT_FLOAT_EQ(live.waterTemp, 0.0f) << "a temperature does not say which one";
 
+    // The gauges no group feeds show no value, neither 0 nor what a 16V engine left.
+    for (GaugeIndex unfed : {AirGauge, WaterGauge, InjTimingGauge, VaeGauge}) {
+        EXPECT_FALSE(app.gauges[unfed].showsValue()) << app.gauges[unfed].labelText();
+    }
+    for (GaugeIndex fed :
+         {RevsGauge, InjectorGauge, AdvanceGauge, PressureGauge, ThrottleGauge, VoltsGauge}) {
+        EXPECT_TRUE(app.gauges[fed].showsValue()) << app.gauges[fed].labelText();
+    }
+    EXPECT_EQ(app.gauges[PressureGauge].scaleMax(), kTurboPressureScale.maxValue);
+
     const ValueList& list = app.session20v.list;
     EXPECT_TRUE(list.shown);
     EXPECT_EQ(list.columns, 3u);
-    EXPECT_EQ(cell(list, 0, 0), "1.1 6000 /min");
-    EXPECT_EQ(cell(list, 0, 1), "1.2 80 deg C");
+    EXPECT_EQ(cell(list, 0, 0), "1.1 engine speed 6000 /min");
+    EXPECT_EQ(cell(list, 0, 1), "1.2 temperature 80 deg C");
+    EXPECT_EQ(cell(list, 0, 2), "1.3 ignition timing 20 deg BTDC");
     EXPECT_EQ(cell(list, 0, 3), "1.4 raw 99 01 02");
-    EXPECT_EQ(cell(list, 1, 0), "2.1 12.16 V");
+    EXPECT_EQ(cell(list, 1, 0), "2.1 voltage 12.16 V");
+    EXPECT_EQ(cell(list, 1, 1), "2.2 injection time 50 ms");
     EXPECT_EQ(cell(list, 2, 0), "3: refused (0A)");
     EXPECT_EQ(cell(list, 2, 1), "");
     // The list stands where the lamps stood, in every paint.
@@ -112,7 +127,7 @@ TEST_F(Session20vTest, GroupsGoOnTheGaugesTheirTypeNamesAndAllInTheList) {
     paintPicture(paint, picture);
     const std::vector<CanvasCall> texts = paint.callsOf(CanvasOp::TextOut);
     const auto first = std::find_if(texts.begin(), texts.end(), [](const CanvasCall& call) {
-        return call.textView() == "1.1 6000 /min";
+        return call.textView() == "1.1 engine speed 6000 /min";
     });
     ASSERT_NE(first, texts.end());
     EXPECT_EQ(first->args[0], 21) << "where the first lamp's text stands";
@@ -143,6 +158,47 @@ TEST_F(Session20vTest, TheLogNamesEachValueByGroupPositionAndUnitAndTakesALinePe
     const std::string line = "6000, 80, 20, raw 99 01 02, 12.16, 50, 5.0, 250, refused (0A), , , ";
     EXPECT_EQ(text,
               "identification, \"0280 20V TURBO\"\r\n" + header + "\r\n" + line + "\r\n" + line + "\r\n");
+}
+
+// The 16V log's columns hold no reading of a 20V session: "Logging on" in the session leaves its file alone
+// (an earlier drive in it stays), another engine opens it, and a session chosen again writes nothing to it.
+TEST_F(Session20vTest, The16vLogGetsNothingOfA20vSession) {
+    window.underBox = nullptr;
+    std::string pattern = (std::filesystem::temp_directory_path() / "session20v.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(pattern);
+    const auto log16v = [] {
+        std::ifstream file(kLogFileName, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), {});
+    };
+    const std::string earlierDrive = "an earlier drive\r\n";
+    std::ofstream(kLogFileName, std::ios::binary) << earlierDrive;
+
+    linkUp();
+    runCommand(ctx, IDM_LOGGING_ON);
+    ticks(2);
+    const std::string inTheSession = log16v();
+    const bool sessionLogged = std::filesystem::exists(kLogFileName20v);
+    runCommand(ctx, IDM_ENGINE_16V_NA);
+    const std::string afterA16vChoice = log16v();
+    linkUp();
+    ticks(2);
+    const std::string inTheNextSession = log16v();
+    const std::vector<std::pair<int, bool>> marks = window.menuChecks;
+    runCommand(ctx, IDM_LOGGING_OFF);
+    closeAllStreams(app.dataLog);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(pattern);
+
+    EXPECT_EQ(inTheSession, earlierDrive);
+    EXPECT_TRUE(sessionLogged);
+    EXPECT_NE(std::find(marks.begin(), marks.end(), std::pair<int, bool>{IDM_LOGGING_ON, true}), marks.end());
+    EXPECT_EQ(std::count(afterA16vChoice.begin(), afterA16vChoice.end(), '\n'), 1)
+        << "opened afresh with its header:\n"
+        << afterA16vChoice;
+    EXPECT_NE(afterA16vChoice, earlierDrive);
+    EXPECT_EQ(inTheNextSession, afterA16vChoice);
 }
 
 TEST_F(Session20vTest, FaultMemoryIsReadClearedAndReadAgain) {
@@ -190,8 +246,10 @@ TEST_F(Session20vTest, ClearingAnsweredNoSendsNothing) {
 }
 
 TEST_F(Session20vTest, OutputTestsStepToTheEndWithOnlyAcknowledgesWhileEachRuns) {
+    engineOff();
     linkUp();
     const std::size_t before = ecu.programBlocks.size();
+    window.boxAnswers = {BoxAnswer::Yes};
     runCommand(ctx, IDM_OUTPUT_TESTS_20V);
     ASSERT_GE(window.boxes.size(), 3u);
     EXPECT_EQ(window.boxes[window.boxes.size() - 3].text,
@@ -212,15 +270,20 @@ TEST_F(Session20vTest, OutputTestsStepToTheEndWithOnlyAcknowledgesWhileEachRuns)
 }
 
 TEST_F(Session20vTest, UnderAnOutputTestsBoxTheProgramsBlockComesWithin500MsOfTheEcusWhateverTheTicksPhase) {
+    engineOff();
     linkUp();
     for (const std::uint32_t phaseMs : {0u, 250u, 399u, 499u}) {
         SCOPED_TRACE(phaseMs);
-        // The box opens; the poll timer's first tick comes `phaseMs` later, then one every 500 ms.
-        window.underBox = [this, phaseMs] {
+        const std::size_t question = window.boxes.size();
+        // The box opens; the poll timer's first tick comes `phaseMs` later, then one every 500 ms. The
+        // question before the tests is answered at once.
+        window.underBox = [this, phaseMs, question] {
+            if (window.boxes.size() == question) return;
             line.sleepMs(phaseMs);
             ticks(3);
         };
         const std::size_t blocksBefore = ecu.programBlocks.size();
+        window.boxAnswers = {BoxAnswer::Yes};
         runCommand(ctx, IDM_OUTPUT_TESTS_20V);
         ASSERT_EQ(lastBox().text, "The output tests are at their end.");
         Kw1281Peer::ProgramBlock first = ecu.programBlocks[blocksBefore];
@@ -231,12 +294,60 @@ TEST_F(Session20vTest, UnderAnOutputTestsBoxTheProgramsBlockComesWithin500MsOfTh
 }
 
 TEST_F(Session20vTest, OutputTestsStopAtCancel) {
+    engineOff();
     linkUp();
-    window.boxAnswers = {BoxAnswer::Cancel};
+    window.boxAnswers = {BoxAnswer::Yes, BoxAnswer::Cancel};
     runCommand(ctx, IDM_OUTPUT_TESTS_20V);
     EXPECT_EQ(lastBox().text, "Actuator 01125 is being tested.\nOK for the next, Cancel to stop.");
     const Bytes titles = ecu.titles();
     EXPECT_EQ(std::count(titles.begin(), titles.end(), 0x04), 1);
+}
+
+// Asked first; refused while a group read shows the engine turning; after No nothing is asked of the ECU.
+TEST_F(Session20vTest, OutputTestsAskFirstAndRefuseWhileAGroupShowsRevs) {
+    struct Case {
+        const char* name;
+        bool engineRuns;
+        BoxAnswer answer;
+        const char* says;  // after the question; null: the tests run
+    };
+    const Case kCases[] = {
+        {"engine running", true, BoxAnswer::Yes, "Engine must be stopped to do this test"},
+        {"answered No", false, BoxAnswer::No, nullptr},
+        {"engine still", false, BoxAnswer::Yes,
+         "Actuator 01125 is being tested.\nOK for the next, Cancel to stop."},
+    };
+    window.underBox = nullptr;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ecu.groups[1][2] = c.engineRuns ? 0x96 : 0x00;
+        linkUp();
+        ticks(1);
+        window.boxes.clear();
+        const std::size_t blocksBefore = ecu.programBlocks.size();
+        window.boxAnswers = {c.answer, BoxAnswer::Cancel};
+
+        runCommand(ctx, IDM_OUTPUT_TESTS_20V);
+
+        ASSERT_GE(window.boxes.size(), 1u);
+        EXPECT_EQ(window.boxes[0].caption, "Think twice :)");
+        EXPECT_EQ(window.boxes[0].text,
+                  "Ensure engine is stopped and the ignition is on before continuing...\n"
+                  "This will run the ECU's output tests, one actuator after another.\n"
+                  "Are you sure you want to do this?");
+        EXPECT_EQ(window.boxes[0].buttons, BoxButtons::YesNo);
+        const Bytes titles = ecu.titles();
+        const bool requested =
+            std::find(titles.begin() + long(blocksBefore), titles.end(), 0x04) != titles.end();
+        if (c.says == nullptr) {
+            EXPECT_EQ(window.boxes.size(), 1u);
+        } else {
+            ASSERT_EQ(window.boxes.size(), 2u);
+            EXPECT_EQ(window.boxes[1].text, c.says);
+        }
+        EXPECT_EQ(requested, !c.engineRuns && c.answer == BoxAnswer::Yes);
+        EXPECT_EQ(app.session20v.session.state, SessionState::Open);
+    }
 }
 
 TEST_F(Session20vTest, ALostSessionIsSaidWithinThreeSecondsTheGaugesHoldAndItLinksUpAgain) {
@@ -295,7 +406,8 @@ TEST_F(Session20vTest, ALinkUpThatFailsSaysWhyAfterItsBoxesAndThatTheGaugesAreNo
         ASSERT_EQ(window.boxes.size() % 4, 0u) << "the link-up's three boxes and one more";
         EXPECT_EQ(lastBox().caption, "20V Turbo");
         EXPECT_TRUE(lastBox().text.starts_with(c.says)) << lastBox().text;
-        EXPECT_NE(lastBox().text.find("The gauges show old values."), std::string::npos);
+        EXPECT_NE(lastBox().text.find("The gauges show no values."), std::string::npos);
+        for (const Gauge& gauge : app.gauges) EXPECT_FALSE(gauge.showsValue()) << gauge.labelText();
         EXPECT_EQ(window.titles.back(),
                   "Tarvik EMU Monitor V0.3 - 20V Turbo - no 20V link: the gauges are not live");
         ticks(4);

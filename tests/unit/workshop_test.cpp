@@ -2,6 +2,7 @@
 // command line, and the tick that does not hold the window while the ECU is silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -258,6 +259,55 @@ TEST_F(SilentEcuTest, WorkshopModeProbesRegisterOneATickUntilTheEcuAnswersThenRe
     EXPECT_EQ(tick(held).size(), 16u);
     EXPECT_EQ(title(), k16vNaTitle);
     EXPECT_EQ(tick(held).size(), 15u);
+}
+
+struct EngineChoiceCase {
+    bool workshop;
+    int before, chosen;     // two engine commands in turn
+    int checked;            // the one "&Engine" item checked after them; 0: no engine item checked
+    int pressureMax;        // the "Pressure" gauge's scale
+    bool gaugesShowValues;  // before any 20V group has fed them
+};
+
+const EngineChoiceCase kEngineChoiceCases[] = {
+    {false, IDM_ENGINE_16V_NA, IDM_ENGINE_20V_TURBO, 0, kNaPressureScale.maxValue, true},
+    {false, IDM_ENGINE_16V_NA, IDM_ENGINE_16V_TURBO, 0, kTurboPressureScale.maxValue, true},
+    {true, IDM_ENGINE_16V_NA, IDM_ENGINE_20V_TURBO, IDM_ENGINE_20V_TURBO, kTurboPressureScale.maxValue,
+     false},
+    {true, IDM_ENGINE_16V_TURBO, IDM_ENGINE_20V_NA, IDM_ENGINE_20V_NA, kTurboPressureScale.maxValue, false},
+    {true, IDM_ENGINE_20V_TURBO, IDM_ENGINE_16V_NA, IDM_ENGINE_16V_NA, kNaPressureScale.maxValue, true},
+    {true, IDM_ENGINE_16V_NA, IDM_ENGINE_16V_TURBO, IDM_ENGINE_16V_TURBO, kTurboPressureScale.maxValue, true},
+};
+
+// Workshop mode checks the chosen engine, gives the 20V Turbo its sensor's pressure scale and shows no
+// value on a 20V engine's gauges until a group feeds them; the plain window keeps the described choice.
+TEST(EngineChoice, ChecksTheChosenEngineAndScalesAndBlanksTheGauges) {
+    for (const EngineChoiceCase& c : kEngineChoiceCases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.workshop ? "workshop " : "plain ") << c.before << " then " << c.chosen);
+        TestContext test;
+        auto& [app, line, window, devices, lamp, ctx] = test;
+        app.workshop = c.workshop;
+        line.silent = true;
+        runCommand(ctx, c.before);
+        runCommand(ctx, c.chosen);
+
+        std::map<int, bool> engineChecks;
+        for (const auto& [id, on] : window.menuChecks) {
+            if (kEngineOfState.end() != std::find_if(kEngineOfState.begin(), kEngineOfState.end(),
+                                                     [id](const auto& e) { return e.second == id; }))
+                engineChecks[id] = on;
+        }
+        if (c.checked == 0) {
+            EXPECT_TRUE(engineChecks.empty());
+        } else {
+            EXPECT_EQ(engineChecks.size(), 4u);
+            for (const auto& [id, on] : engineChecks) EXPECT_EQ(on, id == c.checked) << id;
+        }
+        EXPECT_EQ(app.gauges[PressureGauge].scaleMax(), c.pressureMax);
+        for (const Gauge& gauge : app.gauges)
+            EXPECT_EQ(gauge.showsValue(), c.gaugesShowValues) << gauge.labelText();
+    }
 }
 
 TEST_F(SilentEcuTest, ChoosingAnEngineWhileSilentStartsAfreshWithAProbe) {

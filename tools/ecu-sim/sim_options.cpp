@@ -143,6 +143,10 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
             options.showHelp = true;
             continue;
         }
+        if (option == "--engine-off") {
+            options.engineOff = true;
+            continue;
+        }
         if (std::find(std::begin(valueOptions), std::end(valueOptions), option) == std::end(valueOptions) &&
             !isTimingOption(option)) {
             parsed.error = "unknown option '" + std::string(option) + "'";
@@ -216,6 +220,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
         parsed.error = "--fault-ms only applies with a 16v --fault";
     } else if (storedFaultsGiven && options.engine != Engine::Ecu20vTurbo) {
         parsed.error = "--faults-20v only applies with --engine 20v-turbo";
+    } else if (options.engineOff && options.engine != Engine::Ecu20vTurbo) {
+        parsed.error = "--engine-off only applies with --engine 20v-turbo";
     } else if (unplugMsGiven && options.unplugAfterMs == 0) {
         parsed.error = "--unplug-ms only applies with --unplug-after-ms";
     } else if (replayTuned && options.replayPath.empty()) {
@@ -257,6 +263,8 @@ std::string_view usageText() {
            "                       session; 1100 ms without a block from the program drops it; either\n"
            "                       way a new address byte after a 300 ms guard links up again;\n"
            "                       the 16v ECU takes and answers 7680 baud only\n"
+           "  --engine-off         (20v-turbo) the engine stands, the ignition on: the groups read\n"
+           "                       0 /min, as the output tests want it\n"
            "  --fault none|silent|no-echo|garbage|slow|late      (16v)\n"
            "  --fault none|silent|short-answer|long-block|drop-session|nak|raw-groups|\n"
            "          corrupt-block|silent-output-tests\n"

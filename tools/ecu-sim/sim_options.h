@@ -28,7 +28,9 @@ struct SimOptions {
     Link20vFault link20vFault = Link20vFault::None;                 // with a 20V ECU
     EcuTiming timing;                                               // with the 20V Turbo
     std::vector<StoredFault> storedFaults = defaultStoredFaults();  // the 20V Turbo's fault memory
-    RevTestPlay revTest = RevTestPlay::Success;                     // with the 16V ECU
+    // The 20V Turbo's engine stands, the ignition on: its groups read no revs (--engine-off).
+    bool engineOff = false;
+    RevTestPlay revTest = RevTestPlay::Success;  // with the 16V ECU
     std::uint32_t slowMs = 700;
     // The 16V fault sets in this long after the first request; 0: from the start.
     std::uint32_t faultAfterMs = 0;

@@ -54,7 +54,7 @@ Simulator::Simulator(const SimOptions& options, int lineFd, Transcript& transcri
       replay_(replay),
       model_(options.faultAfterMs > 0 ? LineFault::None : options.fault, options.slowMs, garbageSeed,
              options.revTest),
-      ecu20v_(options.engine, options.link20vFault, options.timing, options.storedFaults),
+      ecu20v_(options.engine, options.link20vFault, options.timing, options.storedFaults, options.engineOff),
       start_(std::chrono::steady_clock::now()),
       faultStarted_(options.faultAfterMs == 0) {}
 

@@ -30,7 +30,11 @@ GROUP_4 = 40034
 USER_PACE_SECONDS = 0.4
 PROBLEMS = ("link dropped", "expected counter", "is no block", "not taken")
 LOG_20V = "engine details 20v.csv"
-IDENTIFICATION = "ECU-SIM 20V TURBO ENGINECODING 00001SHOP 00000"
+# One identification block a line in the box; one line, the blocks a space apart, in the log.
+IDENTIFICATION = "ECU-SIM 20V\nTURBO ENGINE\nCODING 00001\nSHOP 00000"
+IDENTIFICATION_LOGGED = "ECU-SIM 20V TURBO ENGINE CODING 00001 SHOP 00000"
+# The output tests want the engine at rest, the ignition on.
+ENGINE_OFF = ("--engine-off",)
 GROUP_ASKED = re.compile(r"title 29 data ([0-9a-f]{2}) from the program ok")
 GROUP_SENT = re.compile(r"title e7 data ((?:[0-9a-f]{2} ?)+) sent")
 REVS_COLUMN = re.compile(r"group (\d+)\.(\d+) \(/min\)")
@@ -57,7 +61,7 @@ def check_log(results, name, path, notes):
     value logged one the ECU sent, within the log's whole revolutions."""
     lines = path.read_bytes().decode(errors="replace").split("\r\n") if path.exists() else []
     results.require(f"{name}: 20V log written", len(lines) > SESSION_SECONDS * 2, lines[:3])
-    results.equal(f"{name}: 20V log identification", lines[0], f'identification, "{IDENTIFICATION}"')
+    results.equal(f"{name}: 20V log identification", lines[0], f'identification, "{IDENTIFICATION_LOGGED}"')
     header = lines[1].split(", ")
     results.check(f"{name}: 20V log header names group 1 to 3", header[0] == "group 1.1 (/min)" and
                   header[-1].startswith("group 3.4 "), header)
@@ -92,7 +96,7 @@ def session_kept(results, session):
     name = "20V session"
     work = session.out_dir / "work"
     (work / LOG_20V).unlink(missing_ok=True)
-    with session.launched(sim_options=STRICT_TURBO, args=("--workshop",)) as (program, sim):
+    with session.launched(sim_options=[*STRICT_TURBO, *ENGINE_OFF], args=("--workshop",)) as (program, sim):
         link_up(results, session, name, KEYWORD_ANSWER)
         identification(results, session, name)
         results.require(f"{name}: Logging on by keys", by_keys(session, LOGGING_ON_KEYS))
@@ -111,6 +115,7 @@ def session_kept(results, session):
         session.driver.answer_box("IDOK", "20V fault memory")
 
         results.require(f"{name}: output tests by keys", by_keys(session, OUTPUT_TESTS_20V_KEYS))
+        results.require(f"{name}: output tests asked first", confirm_output_tests(session))
         texts = output_test_boxes(session)
         results.check(f"{name}: output tests step to their end",
                       len(texts) > 1 and texts[-1] == "The output tests are at their end.", texts)
@@ -151,6 +156,14 @@ ROUGH_ECUS = (
 )
 
 
+def confirm_output_tests(session):
+    """Answers the question before the output tests with Yes; whether it came."""
+    if session.driver.wait_box("Think twice :)") is None:
+        return False
+    session.driver.answer_box("IDYES", "Think twice :)")
+    return True
+
+
 def output_test_boxes(session):
     """Answers the output tests' boxes with OK to the last; their texts."""
     texts = []
@@ -168,7 +181,7 @@ def output_test_boxes(session):
 def session_kept_by_rough_ecus(results, session):
     for fault, note, tests_end in ROUGH_ECUS:
         name = f"20V session, --fault {fault}"
-        with session.launched(sim_options=[*STRICT_TURBO, "--fault", fault], args=("--workshop",)) as (
+        with session.launched(sim_options=[*STRICT_TURBO, *ENGINE_OFF, "--fault", fault], args=("--workshop",)) as (
                 program, sim):
             link_up(results, session, name, KEYWORD_ANSWER)
             identification(results, session, name)
@@ -178,6 +191,7 @@ def session_kept_by_rough_ecus(results, session):
                           "00522 open or short to ground\n00523 no signal, intermittent")
             session.driver.answer_box("IDOK", "20V fault memory")
             results.require(f"{name}: output tests by keys", by_keys(session, OUTPUT_TESTS_20V_KEYS))
+            results.require(f"{name}: output tests asked first", confirm_output_tests(session))
             texts = output_test_boxes(session)
             results.check(f"{name}: output tests end as they do", texts and texts[-1] == tests_end, texts)
             time.sleep(1.5)

@@ -146,8 +146,9 @@ def popups_by_keys(results, session, sim):
 
 
 def silent_ecu_then_popups(results, session):
-    """One run: the ECU silent from the start for 4 s, then answering from fixed fault registers."""
-    registers = {15: 0x0A, 16: 0xB1, 17: 0x03}
+    """One run: the ECU silent from the start for 4 s, then answering from fixed fault registers, the engine
+    standing (registers 1 and 2 read 0), as the fuel pump's test wants it."""
+    registers = {1: 0, 2: 0, 15: 0x0A, 16: 0xB1, 17: 0x03}
     options = ["--scenario", "fixed", *set_options(registers), "--fault", "silent", "--fault-ms", "4000"]
     with session.launched(sim_options=options, args=WORKSHOP) as (program, sim):
         require_window(results, session, "workshop, silent ECU and popups")

@@ -32,8 +32,9 @@ std::string dataText(std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-Ecu20vModel::Ecu20vModel(Engine engine, Link20vFault fault, EcuTiming timing, std::vector<StoredFault> faults)
-    : engine_(engine), fault_(fault), timing_(timing), session_(fault, std::move(faults)) {}
+Ecu20vModel::Ecu20vModel(Engine engine, Link20vFault fault, EcuTiming timing, std::vector<StoredFault> faults,
+                         bool engineOff)
+    : engine_(engine), fault_(fault), timing_(timing), session_(fault, std::move(faults), engineOff) {}
 
 std::uint32_t Ecu20vModel::listeningRate() const {
     return engine_ == Engine::Ecu20vTurbo && state_ == State::Idle ? kAddressRate : kLinkRate;

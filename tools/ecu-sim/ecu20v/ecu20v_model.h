@@ -63,8 +63,9 @@ struct Step20v {
 
 class Ecu20vModel {
   public:
+    // `engineOff`: the engine stands, so the groups read no revs.
     Ecu20vModel(Engine engine, Link20vFault fault, EcuTiming timing = {},
-                std::vector<StoredFault> faults = defaultStoredFaults());
+                std::vector<StoredFault> faults = defaultStoredFaults(), bool engineOff = false);
 
     // The rate the ECU takes bytes at now: the Turbo listens for the address byte at 5 baud while idle.
     std::uint32_t listeningRate() const;

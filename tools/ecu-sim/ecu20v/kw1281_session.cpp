@@ -42,8 +42,8 @@ std::span<const std::uint16_t> outputTestIds() {
     return kOutputTests;
 }
 
-Kw1281Session::Kw1281Session(Link20vFault fault, std::vector<StoredFault> faults)
-    : fault_(fault), faults_(std::move(faults)) {}
+Kw1281Session::Kw1281Session(Link20vFault fault, std::vector<StoredFault> faults, bool engineOff)
+    : fault_(fault), faults_(std::move(faults)), engineOff_(engineOff) {}
 
 SessionBlock Kw1281Session::start() {
     requests_ = 0;
@@ -97,8 +97,10 @@ SessionAnswer Kw1281Session::answerRequest(const SessionBlock& request, std::uin
             return {start(), "identification again"};
         case title::kReadGroup: {
             if (data.size() != 1) break;
-            const auto triples =
-                measuringGroup(data[0], livelyReadings(std::chrono::milliseconds(sinceStartMs)));
+            EngineReadings readings = livelyReadings(std::chrono::milliseconds(sinceStartMs));
+            // A standing engine: no revs, no load, no injection; the rest as the scenario has it.
+            if (engineOff_) readings.rpm = readings.loadPercent = readings.injectionMs = 0;
+            const auto triples = measuringGroup(data[0], readings);
             if (!triples) return {kRefuseBlock, "group " + std::to_string(data[0]) + " not offered: 0a"};
             SessionBlock block{title::kGroupValues, {}};
             SessionBlock raw{title::kRawValues, {}};

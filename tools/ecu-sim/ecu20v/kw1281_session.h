@@ -69,7 +69,8 @@ struct SessionAnswer {
 
 class Kw1281Session {
   public:
-    Kw1281Session(Link20vFault fault, std::vector<StoredFault> faults);
+    // `engineOff`: the engine stands, the ignition on; the groups read no revs.
+    Kw1281Session(Link20vFault fault, std::vector<StoredFault> faults, bool engineOff = false);
 
     // A new session after the keyword: the first identification block. The others follow on the
     // program's acknowledges, then the ECU's own acknowledge.
@@ -87,6 +88,7 @@ class Kw1281Session {
 
     Link20vFault fault_;
     std::vector<StoredFault> faults_;
+    bool engineOff_;
     std::deque<SessionBlock> listing_;
     SessionBlock last_;
     std::size_t nextOutputTest_ = 0;

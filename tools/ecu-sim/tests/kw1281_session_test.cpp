@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ecu20v/ecu20v_model.h"
@@ -134,6 +135,29 @@ TEST(Kw1281SessionTest, GroupsOneToEightCarryTheScenarioInFourTriples) {
     }
     EXPECT_EQ(answerOf(session.request(0x12, {1})), (Answer{0x0A, {}})) << "a title it lacks";
     EXPECT_EQ(answerOf(session.request(kAck)), (Answer{kAck, {}})) << "and the session goes on";
+}
+
+// With the engine standing every engine speed a group reads is 0 /min, in the sweep as at idle.
+TEST(Kw1281SessionTest, AStandingEngineReadsNoRevs) {
+    Kw1281Session standing(Link20vFault::None, defaultStoredFaults(), true);
+    standing.start();
+    int speedsRead = 0;
+    for (const std::uint64_t sinceStartMs : {1000u, 10000u}) {
+        for (std::uint8_t group = 1; group <= 8; ++group) {
+            SCOPED_TRACE(testing::Message() << "group " << int(group) << " at " << sinceStartMs);
+            const SessionAnswer answer = standing.answer({0x29, {group}}, sinceStartMs);
+            ASSERT_TRUE(answer.block);
+            const std::vector<std::uint8_t>& data = answer.block->data;
+            ASSERT_EQ(data.size(), 12u);
+            for (std::size_t at = 0; at < data.size(); at += 3) {
+                const MeasuringValue value = decodeMeasuringValue({data[at], data[at + 1], data[at + 2]});
+                if (std::string_view(value.unit) != "/min") continue;
+                ++speedsRead;
+                EXPECT_EQ(value.value, 0);
+            }
+        }
+    }
+    EXPECT_EQ(speedsRead, 2 * 7) << "every group but 7 reads the engine speed";
 }
 
 TEST(Kw1281SessionTest, FaultMemoryIsListedBlockByBlockAndCleared) {

@@ -213,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--fault nak only applies with --engine 20v-turbo"},
         BadCase{{"--link", "l", "--faults-20v", "00513:5"},
                 "--faults-20v only applies with --engine 20v-turbo"},
+        BadCase{{"--link", "l", "--engine", "16v", "--engine-off"},
+                "--engine-off only applies with --engine 20v-turbo"},
         BadCase{{"--link", "l", "--engine", "20v-turbo", "--faults-20v", "65535:5"}, "got '65535:5'"},
         BadCase{{"--link", "l", "--engine", "20v-turbo", "--faults-20v", "513:256"}, "got '513:256'"},
         BadCase{{"--link", "l", "--engine", "20v-turbo", "--faults-20v", "513"}, "CODE:STATUS"},
