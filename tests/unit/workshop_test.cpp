@@ -288,6 +288,9 @@ TEST(EngineChoice, ChecksTheChosenEngineAndScalesAndBlanksTheGauges) {
         TestContext test;
         auto& [app, line, window, devices, lamp, ctx] = test;
         app.workshop = c.workshop;
+        // A port open, as workshop mode asks for one before an engine.
+        std::strcpy(app.portPath, "\\\\.\\COM1");
+        ASSERT_TRUE(openPort(ctx, 7680));
         line.silent = true;
         runCommand(ctx, c.before);
         runCommand(ctx, c.chosen);
