@@ -51,6 +51,9 @@ struct AppState {
 
     // When the gauges last got values the ECU sent, on the line's clock; 0 before the first.
     std::uint64_t freshValuesAtMs = 0;
+    // Workshop mode: the gauges and lamps show values no fresh answer backs (the ECU silent, the 20V
+    // session not open), drawn grey.
+    bool valuesStale = false;
 
     Gauges gauges = makeDashboardGauges();
     std::uint8_t lastFaultBytes[3] = {};

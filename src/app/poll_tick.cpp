@@ -41,6 +41,21 @@ void readLiveData(Context& ctx) {
     if (app.workshop) noteEcuContact(ctx, answers > 0 ? EcuContact::Answering : EcuContact::Silent);
 }
 
+// Workshop mode: whether the values shown lack a fresh answer. True when that changed; the gauges then
+// draw their pointers accordingly.
+bool noteStaleness(AppState& app) {
+    bool stale = false;
+    if (app.workshop && (app.engineType == Engine16vNa || app.engineType == Engine16vTurbo)) {
+        stale = app.ecuContact == EcuContact::Silent;
+    } else if (app.workshop && app.engineType == Engine20vTurbo) {
+        stale = app.session20v.session.state != SessionState::Open;
+    }
+    if (stale == app.valuesStale) return false;
+    app.valuesStale = stale;
+    for (Gauge& gauge : app.gauges) gauge.setStale(stale);
+    return true;
+}
+
 }  // namespace
 
 void pollTick(Context& ctx) {
@@ -53,10 +68,12 @@ void pollTick(Context& ctx) {
             app.rawRegisters, app.engineType == Engine16vNa ? PressureSensor::Na : PressureSensor::Turbo);
     }
 
+    const bool stalenessChanged = noteStaleness(app);
     Canvas& dashboardDC = ctx.window.acquireWindowCanvas();
     redrawPointers(dashboardDC, app.gauges, app.liveValues);
     // The full paint runs before the tick goes on, while the tick still holds the window's canvas.
-    if (takeFaultChange(app.faultBytes, app.lastFaultBytes)) ctx.window.repaintNow();
+    const bool faultsChanged = takeFaultChange(app.faultBytes, app.lastFaultBytes);
+    if (faultsChanged || stalenessChanged) ctx.window.repaintNow();
     ctx.window.releaseWindowCanvas(dashboardDC);
 
     // Last: the gauges now hold this tick's values, clamped, which the percent columns report.

@@ -11,6 +11,8 @@ struct WindowPicture {
     FaultBytes faults;
     // A 20V session's value list, painted over the fault panel once shown.
     ValueList list;
+    // The lit lamps drawn grey: no fresh answer backs them.
+    bool stale = false;
 };
 
 WindowPicture takePicture(const AppState& app);

@@ -12,8 +12,9 @@ constexpr std::uint32_t rgbColour(std::uint8_t r, std::uint8_t g, std::uint8_t b
 
 constexpr std::uint32_t kPanelColour = rgbColour(255, 128, 255);
 
-// The brushes of the program: the four solid brushes made at window creation and the stock black brush.
-enum class Brush : std::uint8_t { Red, Green, Yellow, Panel, StockBlack };
+// The brushes of the program: the solid brushes made at window creation and the stock black brush. Grey
+// draws a pointer or lamp whose value no fresh answer backs (workshop mode).
+enum class Brush : std::uint8_t { Red, Green, Yellow, Panel, StockBlack, Grey };
 
 // The colour each brush fills with; every shell makes its brushes from these.
 constexpr std::uint32_t brushColour(Brush brush) {
@@ -26,6 +27,8 @@ constexpr std::uint32_t brushColour(Brush brush) {
             return rgbColour(255, 255, 0);
         case Brush::Panel:
             return kPanelColour;
+        case Brush::Grey:
+            return rgbColour(150, 150, 150);
         case Brush::StockBlack:
             break;
     }

@@ -46,11 +46,12 @@ Gauges makeDashboardGauges() {
     return makeGauges(std::make_index_sequence<GaugeCount>());
 }
 
-void paintDashboard(Canvas& canvas, Gauges& gauges, const LiveValues& live, const FaultBytes& faults) {
+void paintDashboard(Canvas& canvas, Gauges& gauges, const LiveValues& live, const FaultBytes& faults,
+                    bool lampsStale) {
     for (int index = 0; index < GaugeCount; ++index) {
         gauges[index].drawFull(canvas, live.*kGaugeValues[index]);
     }
-    paintFaultPanel(canvas, faults);
+    paintFaultPanel(canvas, faults, lampsStale);
 }
 
 void redrawPointers(Canvas& canvas, Gauges& gauges, const LiveValues& live) {

@@ -43,8 +43,10 @@ inline constexpr GaugeScale kTurboPressureScale{0, 2500, 500, 100, 1500, 1200, 0
 // The ten gauges as the program starts with them.
 Gauges makeDashboardGauges();
 
-// The full paint: every gauge drawn in full with its value, then the fault panel and its lamps.
-void paintDashboard(Canvas& canvas, Gauges& gauges, const LiveValues& live, const FaultBytes& faults);
+// The full paint: every gauge drawn in full with its value, then the fault panel and its lamps, lit lamps
+// grey when `lampsStale`.
+void paintDashboard(Canvas& canvas, Gauges& gauges, const LiveValues& live, const FaultBytes& faults,
+                    bool lampsStale = false);
 
 // The per-tick redraw: each gauge's pointer and value text only.
 void redrawPointers(Canvas& canvas, Gauges& gauges, const LiveValues& live);

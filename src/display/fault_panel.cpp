@@ -65,7 +65,7 @@ LampView lampView(int lamp, const FaultBytes& faults) {
     return {true, entry.litText};
 }
 
-void paintFaultPanel(Canvas& canvas, const FaultBytes& faults) {
+void paintFaultPanel(Canvas& canvas, const FaultBytes& faults, bool stale) {
     SavedBrush saved = canvas.selectBrush(Brush::Panel);
     canvas.roundRect(11, 431, 609, 529, 20, 20);
     canvas.restoreBrush(saved);
@@ -77,7 +77,7 @@ void paintFaultPanel(Canvas& canvas, const FaultBytes& faults) {
         const int top = lampTop(kLamps[index]);
         const LampView view = lampView(index, faults);
         if (view.lit) {
-            saved = canvas.selectBrush(Brush::Red);
+            saved = canvas.selectBrush(stale ? Brush::Grey : Brush::Red);
             canvas.roundRect(left, top, left + kLampWidth, top + kLampHeight, 20, 20);
             canvas.restoreBrush(saved);
         }

@@ -148,6 +148,7 @@ void Gauge::drawPointerTriangle(Canvas& canvas) const {
             break;
         }
     }
+    if (stale) fill = Brush::Grey;
 
     SavedBrush saved = canvas.selectBrush(fill);
     canvas.polygon(corners, 3);

@@ -23,6 +23,8 @@ class Gauge {
     // Whether the draws show the value: off, a gauge that nothing feeds is drawn with neither pointer nor
     // value text. On at construction.
     void showValue(bool shown) { valueShown = shown; }
+    // A stale value (no fresh answer behind it) has its pointer drawn grey, whatever its band.
+    void setStale(bool isStale) { stale = isStale; }
     bool showsValue() const { return valueShown; }
     // The value last drawn as a whole percent of the scale, truncated toward zero: always 0 to 100, also
     // between setScale and the next draw.
@@ -64,4 +66,5 @@ class Gauge {
     int lowAlarm;
     int decimals;
     bool valueShown = true;
+    bool stale = false;
 };

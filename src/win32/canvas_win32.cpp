@@ -22,6 +22,9 @@ SavedBrush Win32Canvas::selectBrush(Brush brush) {
         case Brush::StockBlack:
             object = GetStockObject(BLACK_BRUSH);
             break;
+        case Brush::Grey:
+            object = brushes_.grey;
+            break;
     }
     return reinterpret_cast<SavedBrush>(SelectObject(dc_, object));
 }

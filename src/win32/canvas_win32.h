@@ -11,6 +11,7 @@ struct BrushSet {
     HBRUSH green = nullptr;
     HBRUSH yellow = nullptr;
     HBRUSH panel = nullptr;
+    HBRUSH grey = nullptr;
 };
 
 class Win32Canvas : public Canvas {

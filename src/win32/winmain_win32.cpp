@@ -39,6 +39,7 @@ void createBrushes() {
     brushes.green = CreateSolidBrush(brushColour(Brush::Green));
     brushes.yellow = CreateSolidBrush(brushColour(Brush::Yellow));
     brushes.panel = CreateSolidBrush(brushColour(Brush::Panel));
+    brushes.grey = CreateSolidBrush(brushColour(Brush::Grey));
 }
 
 void paint(HWND hWnd) {

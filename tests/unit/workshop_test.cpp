@@ -16,6 +16,7 @@
 #include "app/poll_tick.h"
 #include "app/port_open.h"
 #include "app/start_options.h"
+#include "app/window_picture.h"
 #include "fakes/test_context.h"
 #include "fixtures/menu_states.h"
 #include "res/resource_ids.h"
@@ -330,6 +331,61 @@ TEST_F(SilentEcuTest, ThePlainProgramReadsAllFifteenEveryTickAndKeepsItsTitle) {
     std::uint64_t held = 0;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tick(held).size(), 15u);
     EXPECT_EQ(title(), k16vNaTitle);
+}
+
+}  // namespace
+
+namespace {
+
+// Workshop mode draws what no fresh answer backs grey: the pointers while the ECU is silent, and the lit
+// lamps in the repaint the change brings; once the ECU answers, the colours come back. The plain window
+// draws as it always has.
+TEST(StaleValues, AreDrawnGreyInWorkshopModeWhileTheEcuIsSilent) {
+    for (const bool workshop : {true, false}) {
+        SCOPED_TRACE(workshop ? "workshop" : "plain");
+        TestContext test;
+        auto& [app, line, window, devices, lamp, ctx] = test;
+        app.workshop = workshop;
+        std::strcpy(app.portPath, "\\\\.\\COM1");
+        ASSERT_TRUE(openPort(ctx, 7680));
+        app.engineType = Engine16vNa;
+        app.faultBytes = FaultBytes{0xFF, 0xFF, 0xFF};
+        line.silent = true;
+        const auto pointerBrushes = [&window] {
+            std::vector<HeldBrush> brushes;
+            for (const CanvasCall& call : window.windowCanvas.callsOf(CanvasOp::Polygon)) brushes.push_back(call.brush);
+            window.windowCanvas.calls.clear();
+            return brushes;
+        };
+        // The brushes of the lit lamps (rounded 180 x 20) in a full paint.
+        const auto litLampBrushes = [&app] {
+            RecordingCanvas canvas;
+            WindowPicture picture = takePicture(app);
+            paintPicture(canvas, picture);
+            std::vector<HeldBrush> brushes;
+            for (const CanvasCall& call : canvas.callsOf(CanvasOp::RoundRect)) {
+                if (call.args[2] - call.args[0] == 180 && call.args[3] - call.args[1] == 20) brushes.push_back(call.brush);
+            }
+            return brushes;
+        };
+
+        onTimer(ctx);
+        const std::vector<HeldBrush> silent = pointerBrushes();
+        ASSERT_EQ(silent.size(), std::size_t(GaugeCount));
+        for (HeldBrush brush : silent) EXPECT_EQ(brush == HeldBrush::Grey, workshop);
+        // (The plain window repaints for the fallback fault bytes a silent tick keeps.)
+        if (workshop) EXPECT_EQ(window.repaints, 1) << "the lamps repainted as they turn stale";
+        const std::vector<HeldBrush> staleLamps = litLampBrushes();
+        ASSERT_FALSE(staleLamps.empty());
+        for (HeldBrush brush : staleLamps) EXPECT_EQ(brush, workshop ? HeldBrush::Grey : HeldBrush::Red);
+
+        line.silent = false;
+        for (int reg = 1; reg <= 17; ++reg) line.answers[std::uint8_t(reg)] = 0x40;
+        onTimer(ctx);
+        onTimer(ctx);
+        for (HeldBrush brush : pointerBrushes()) EXPECT_NE(brush, HeldBrush::Grey);
+        for (HeldBrush brush : litLampBrushes()) EXPECT_EQ(brush, HeldBrush::Red);
+    }
 }
 
 }  // namespace

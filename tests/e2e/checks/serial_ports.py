@@ -73,7 +73,9 @@ def port_cannot_open_in_workshop_mode(results, session):
         results.require(f"{name}: both ports listed", UNMAPPED in entries and COM1 in entries, entries)
         session.driver.select_port(entries.index(UNMAPPED))
         answer(results, session, name, "Serial port error", lambda text: text == WORKSHOP_OPEN_ERROR_TEXT)
-        results.equal(f"{name}: the list back on its prompt", session.driver.port_entries()[1], 0)
+        # The line's thread puts the list back once the box is answered; the window shows it at its next turn.
+        results.check(f"{name}: the list back on its prompt", poll(lambda: session.driver.port_entries()[1] == 0, 5),
+                      session.driver.port_entries())
         session.driver.command(ENGINE_16V_NA)
         answer(results, session, name, "No port open", lambda text: text == NO_OPEN_PORT_TEXT)
         results.check(f"{name}: the program runs on", program.running())

@@ -1,6 +1,8 @@
 """The shared table of the menu's grey popups and items in each mode and state that greys something
 (tests/fixtures/menu_states.txt), and the running program's menu, as the driver reads it, held to it."""
 
+import time
+
 from . import paths
 
 TABLE = paths.REPO / "tests" / "fixtures" / "menu_states.txt"
@@ -32,6 +34,12 @@ def layout(popups):
 def check_live_menu(results, driver, workshop, state, expected_popups):
     """The running program's menu: the items of `expected_popups`, greyed as the table's row says."""
     name = f"{'workshop' if workshop else 'plain'} menu, {state}"
+    # A command is carried out on the line's thread after the window took it: the menu is looked at until it
+    # shows the state's row, or for 5 s.
+    deadline = time.monotonic() + 5
     popups = driver.live_menu()
+    while greyed(popups) != table_row(workshop, state) and time.monotonic() < deadline:
+        time.sleep(0.1)
+        popups = driver.live_menu()
     results.equal(f"{name}: items", layout(popups), layout(expected_popups))
     results.equal(f"{name}: greyed popups and items", greyed(popups), table_row(workshop, state))

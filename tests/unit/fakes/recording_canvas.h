@@ -15,7 +15,7 @@
 #include "display/canvas.h"
 
 // The five brushes of Canvas plus the brush a fresh device context holds.
-enum class HeldBrush : std::uint8_t { Red, Green, Yellow, Panel, StockBlack, Default };
+enum class HeldBrush : std::uint8_t { Red, Green, Yellow, Panel, StockBlack, Grey, Default };
 // The two pens of Canvas plus the pen a fresh device context holds.
 enum class HeldPen : std::uint8_t { Null, Black, Default };
 
