@@ -207,6 +207,10 @@ def rev_counter_silent(results, session):
         session.driver.command(diagnostics.REV_COUNTER_ID)
         diagnostics.answered_box(results, session, name, diagnostics.CONFIRM_CAPTION, diagnostics.REV_CONFIRMATION,
                                  "IDYES")
+        # The ticks go on until the test starts (the line's thread takes the Yes once Wine has closed the box);
+        # from its request on, none.
+        results.require(f"{name}: the test starts", poll(lambda: 0x89 in sim.received(), 10))
+        time.sleep(TICK_SECONDS)
         during_test = len(run.lines())
         verdict = session.driver.wait_box(diagnostics.REV_CAPTION, 20000)
         results.equal(f"{name}: the test gives up", verdict, "ECU reported no result")

@@ -53,7 +53,8 @@ def menu_states_in_each_state(results, session):
         driver.send_command(ENGINE_20V_NA)
         check_menu(results, session, "20v-na")
         driver.command(ENGINE_20V_TURBO)  # posted: its boxes hold the handler until they are answered
-        for caption in ("20v/vt", "5 baud rx", "ID response"):
+        # The 16V simulator gives no keyword: the link-up's outcome says so in a fourth box.
+        for caption in ("20v/vt", "5 baud rx", "ID response", "20V Turbo"):
             results.require(f"20V Turbo link-up: box \"{caption}\"", driver.wait_box(caption) is not None)
             driver.answer_box("IDOK", caption)
         check_menu(results, session, "20v-turbo")
