@@ -233,11 +233,14 @@ class DiagnosticsQtTest : public QObject {
         options.workshop = true;
         TestProgram test(options);
         test.program.create();
+        settle(test.program);
         test.program.applyOptions();
+        settle(test.program);
         BoxWatcher boxes;
 
         const std::size_t mark = sim.received().size();
         test.program.command(40006);
+        settle(test.program);
 
         QCOMPARE(boxes.seen().size(), std::size_t(1));
         QCOMPARE(boxes.seen()[0].caption, QString("Errors currently in RAM (hex)"));
