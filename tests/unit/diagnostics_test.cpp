@@ -209,7 +209,8 @@ TEST(SilentEcu, EachReadoutSaysNoAnswerKeepsNothingAndLightsNoLamp) {
                 for (int lampIndex = 0; lampIndex < kLampCount; ++lampIndex) {
                     EXPECT_FALSE(lampView(lampIndex, app.faultBytes).lit) << "lamp " << lampIndex;
                 }
-                EXPECT_EQ(window.repaints, 0) << "no fault changed, so no repaint for the panel";
+                // No fault changed; workshop mode repaints once as the silent ECU's values turn stale (grey).
+                EXPECT_EQ(window.repaints, workshop ? 1 : 0) << "no fault changed, so no repaint for the panel";
             }
         }
     }
