@@ -52,7 +52,8 @@ void checkRamReadout(const FakeWindowServices& window, const AppState& app) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "Ram 1: %2.2x\nRam 2: %2.2x\nRam 3: %2.2x",
                   app.faultBytes.fault1, app.faultBytes.fault2, app.faultBytes.fault3);
-    FUZZ_CHECK(window.boxes.back().text == expected);
+    // An ECU that answered none of the three says so and keeps nothing.
+    FUZZ_CHECK(window.boxes.back().text == expected || window.boxes.back().text == "No answer from the ECU");
 }
 
 void checkRevCounterTest(const FakeWindowServices& window, std::size_t boxesBefore, bool confirmed,

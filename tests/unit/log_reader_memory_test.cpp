@@ -17,11 +17,12 @@
 #include "log/log_reader_20v.h"
 #include "viewer/log_document.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ECU_ADDRESS_SANITIZER 1
+// The address and thread sanitizers reserve shadow memory beyond any limit the test could set.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ECU_SANITIZER_SHADOW 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ECU_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ECU_SANITIZER_SHADOW 1
 #endif
 #endif
 
@@ -81,8 +82,8 @@ std::optional<std::string> openedAsViewersDo(const std::string& text) {
 }
 
 TEST(LogReadersOutOfMemory, RefuseTheFileAtTheLineReached) {
-#ifdef ECU_ADDRESS_SANITIZER
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#ifdef ECU_SANITIZER_SHADOW
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit leaves";
 #endif
     const std::string text20v = long20vLog(), text16v = long16vLog();
     const char* const at20vHeader = "^log: line 500003, .*not enough memory";

@@ -297,10 +297,11 @@ TEST(EngineChoice, ChecksTheChosenEngineAndScalesAndBlanksTheGauges) {
         runCommand(ctx, c.chosen);
 
         std::map<int, bool> engineChecks;
-        for (const auto& [id, on] : window.menuChecks) {
+        for (const auto& check : window.menuChecks) {
+            const int id = check.first;
             if (kEngineOfState.end() != std::find_if(kEngineOfState.begin(), kEngineOfState.end(),
                                                      [id](const auto& e) { return e.second == id; }))
-                engineChecks[id] = on;
+                engineChecks[id] = check.second;
         }
         if (c.checked == 0) {
             EXPECT_TRUE(engineChecks.empty());
@@ -351,16 +352,17 @@ TEST(StaleValues, AreDrawnGreyInWorkshopModeWhileTheEcuIsSilent) {
         app.engineType = Engine16vNa;
         app.faultBytes = FaultBytes{0xFF, 0xFF, 0xFF};
         line.silent = true;
-        const auto pointerBrushes = [&window] {
+        const auto pointerBrushes = [&test] {
             std::vector<HeldBrush> brushes;
-            for (const CanvasCall& call : window.windowCanvas.callsOf(CanvasOp::Polygon)) brushes.push_back(call.brush);
-            window.windowCanvas.calls.clear();
+            for (const CanvasCall& call : test.window.windowCanvas.callsOf(CanvasOp::Polygon))
+                brushes.push_back(call.brush);
+            test.window.windowCanvas.calls.clear();
             return brushes;
         };
         // The brushes of the lit lamps (rounded 180 x 20) in a full paint.
-        const auto litLampBrushes = [&app] {
+        const auto litLampBrushes = [&test] {
             RecordingCanvas canvas;
-            WindowPicture picture = takePicture(app);
+            WindowPicture picture = takePicture(test.app);
             paintPicture(canvas, picture);
             std::vector<HeldBrush> brushes;
             for (const CanvasCall& call : canvas.callsOf(CanvasOp::RoundRect)) {

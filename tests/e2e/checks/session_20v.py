@@ -9,6 +9,7 @@ and while it carries a session, each key's effect seen."""
 import re
 import time
 
+from lib.display import window_manager
 from lib.wait import poll
 
 from checks.common import TITLE, check_exit, require_window
@@ -130,7 +131,10 @@ def session_kept(results, session):
 
 def session_dropped(results, session):
     name = "20V session dropped"
-    with session.launched(sim_options=[*STRICT_TURBO, "--fault", "drop-session"], args=("--workshop",)) as (
+    # With a window manager: Wine without one holds each closing box 2 s, and the link-up's boxes then outlast
+    # the 5 s this ECU keeps a session, so the identification would never come.
+    with window_manager(session.display, session.log_dir / "openbox.log"), \
+            session.launched(sim_options=[*STRICT_TURBO, "--fault", "drop-session"], args=("--workshop",)) as (
             program, sim):
         link_up(results, session, name, KEYWORD_ANSWER)
         identification(results, session, name)
