@@ -3,6 +3,7 @@
 // asked once a tick until it answers again.
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -245,6 +246,10 @@ class WorkshopQtTest : public QObject {
         const QString silentTitle = QString(k16vNaTitle) + kNoAnswerNote;
 
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), silentTitle, kTicksWithinMs);
+        // The status line under the dashboard says it too, naming the port.
+        QTRY_VERIFY_WITH_TIMEOUT(window.statusBar()->currentMessage().startsWith(
+                                     QString::fromStdString("No answer from the ECU on " + sim.link())),
+                                 kTicksWithinMs);
         // The event loop's longest wait while the ECU stays silent, seen by a timer that fires every 20 ms.
         QElapsedTimer sinceLast;
         qint64 longestWaitMs = 0;
@@ -257,6 +262,9 @@ class WorkshopQtTest : public QObject {
         beat.stop();
         qInfo("silent ECU: the event loop waited at most %lld ms at a time", longestWaitMs);
         QCOMPARE(window.windowTitle(), QString(k16vNaTitle));
+        QTRY_VERIFY_WITH_TIMEOUT(window.statusBar()->currentMessage().startsWith("Polling the 16V NA on "),
+                                 kTicksWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.statusBar()->currentMessage().endsWith("values live"), kTicksWithinMs);
 
         // Register 1 alone a tick while silent, then the answered one and the whole sweep right after it.
         QTRY_VERIFY_WITH_TIMEOUT(sim.received().size() >= 3 + 2 * kRequestsOfATick.size(), kTicksWithinMs);
