@@ -40,12 +40,6 @@ void LineWindow::requestEnd() {
     thread_.tell(news::EndRequested{});
 }
 
-void LineWindow::postQuit(int) {
-    // The window's thread posts the quit once the line's thread has ended; asking the end does the rest.
-    endRequested_ = true;
-    thread_.tell(news::EndRequested{});
-}
-
 Canvas& LineWindow::acquireWindowCanvas() {
     ++canvasDepth_;
     return recorder_;

@@ -30,7 +30,6 @@ class LineWindow final : public WindowServices {
     void enableMenuItem(int commandId, bool enabled) override;
     void repaintNow() override;
     void requestEnd() override;
-    void postQuit(int exitCode) override;
     Canvas& acquireWindowCanvas() override;
     void releaseWindowCanvas(Canvas& canvas) override;
     void createPortList() override;

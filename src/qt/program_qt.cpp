@@ -81,9 +81,5 @@ void QtProgram::destroy() {
     if (ending_) return;
     ending_ = true;
     program_.end();
-    quit(0);
-}
-
-void QtProgram::quit(int exitCode) {
-    quit_(exitCode);
+    quit_(0);
 }

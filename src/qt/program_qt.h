@@ -41,7 +41,6 @@ class QtProgram : private QtWindowEvents {
   private:
     void paint(Canvas& canvas) override;
     void destroy() override;
-    void quit(int exitCode) override;
     // Asks the window's thread to take the line's news at its next turn; called from the line's thread.
     void wakeWindow();
 

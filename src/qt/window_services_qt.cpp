@@ -142,10 +142,6 @@ void QtWindowServices::requestEnd() {
     events_.destroy();
 }
 
-void QtWindowServices::postQuit(int exitCode) {
-    events_.quit(exitCode);
-}
-
 Canvas& QtWindowServices::acquireWindowCanvas() {
     std::optional<QtCanvas>& slot =
         canvases_[canvasDepth_ < kMaxNestedCanvases ? canvasDepth_ : kMaxNestedCanvases - 1];

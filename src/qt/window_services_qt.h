@@ -18,7 +18,6 @@ class QtWindowEvents {
   public:
     virtual void paint(Canvas& canvas) = 0;  // the full dashboard paint
     virtual void destroy() = 0;              // the destroy handling
-    virtual void quit(int exitCode) = 0;     // the quit request, to end the event loop with `exitCode`
 
   protected:
     ~QtWindowEvents() = default;
@@ -39,7 +38,6 @@ class QtWindowServices : public WindowServices {
     void enableMenuItem(int commandId, bool enabled) override;
     void repaintNow() override;
     void requestEnd() override;
-    void postQuit(int exitCode) override;
     Canvas& acquireWindowCanvas() override;
     void releaseWindowCanvas(Canvas& canvas) override;
     void createPortList() override;

@@ -97,10 +97,6 @@ void Win32WindowServices::requestEnd() {
     SendMessageA(window_, WM_DESTROY, 0, 0);
 }
 
-void Win32WindowServices::postQuit(int exitCode) {
-    PostQuitMessage(exitCode);
-}
-
 Canvas& Win32WindowServices::acquireWindowCanvas() {
     for (int slot = 0; slot < kMaxNestedCanvases; ++slot) {
         if (canvasHeld_[slot]) continue;

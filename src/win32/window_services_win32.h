@@ -31,7 +31,6 @@ class Win32WindowServices : public WindowServices {
     void enableMenuItem(int commandId, bool enabled) override;
     void repaintNow() override;
     void requestEnd() override;
-    void postQuit(int exitCode) override;
     Canvas& acquireWindowCanvas() override;
     void releaseWindowCanvas(Canvas& canvas) override;
     void createPortList() override;

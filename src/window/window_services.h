@@ -32,8 +32,6 @@ class WindowServices {
     virtual void repaintNow() = 0;
     // Runs the destroy handling at once (WM_DESTROY sent to the main window).
     virtual void requestEnd() = 0;
-    // Posts the quit request that ends the message loop with `exitCode`.
-    virtual void postQuit(int exitCode) = 0;
 
     // The main window's device context, outside a paint (GetDC / ReleaseDC). Calls nest at most two deep;
     // a deeper one gets a canvas that draws nothing.

@@ -83,7 +83,6 @@ class QuietWindow : public WindowServices, public PollTimer {
     void enableMenuItem(int, bool) override {}
     void repaintNow() override { ++repaints; }
     void requestEnd() override {}
-    void postQuit(int) override {}
     void startPollTimer() override {}
     void stopPollTimer() override {}
     Canvas& acquireWindowCanvas() override { return canvas; }

@@ -60,7 +60,6 @@ TEST(WindowDestruction, StopsTheTimerAndClosesThePort) {
     shell.window.events.clear();
     onDestroy(shell.ctx);
     EXPECT_FALSE(shell.window.timerRunning);
-    EXPECT_TRUE(shell.window.quits.empty()) << "the window posts the quit once the line has ended";
     const std::vector<std::string> expected{"timer-stop"};
     EXPECT_EQ(shell.window.events, expected);
     EXPECT_FALSE(shell.line.isOpen());

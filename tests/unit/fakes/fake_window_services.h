@@ -31,7 +31,6 @@ class FakeWindowServices : public WindowServices, public PollTimer {
     std::map<int, bool> menuEnabled;
     int repaints = 0;
     int endRequests = 0;
-    std::vector<int> quits;
     bool timerRunning = false;
     int timerStarts = 0;
     // Every call in the order it was made, for tests of ordering ("box:Error", "end", "repaint", ...).
@@ -72,10 +71,6 @@ class FakeWindowServices : public WindowServices, public PollTimer {
     void requestEnd() override {
         ++endRequests;
         events.push_back("end");
-    }
-    void postQuit(int exitCode) override {
-        quits.push_back(exitCode);
-        events.push_back("quit");
     }
     void startPollTimer() override {
         timerRunning = true;
