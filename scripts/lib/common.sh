@@ -55,7 +55,7 @@ build_native() { configure_and_build build/native "${1:-}" -DCMAKE_BUILD_TYPE=De
 build_asan() { configure_and_build build/asan "${1:-}" -DCMAKE_BUILD_TYPE=Debug -DECU_SANITIZE=ON; }
 # The unit tests, the line's hand-over among them, under ThreadSanitizer (with clang).
 build_tsan() {
-    configure_and_build build/tsan unit_tests -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+    configure_and_build build/tsan "${1:-}" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
         -DECU_THREAD_SANITIZE=ON
 }
 # build_win64 [target [cmake options...]]

@@ -1,27 +1,46 @@
 #include "qt/program_qt.h"
 
-#include <QMetaObject>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QThread>
+#include <QtGlobal>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <memory>
 
 namespace {
 
 // The port's QSerialPort lives on the thread that uses it: the line's thread is a QThread, with the port
-// moved to it before it starts.
+// moved to it before it starts. The end is awaited through a standard future as well as QThread::wait(): the
+// line's last writes are then seen to happen before the window's thread goes on, also by tools that see only
+// the standard library's synchronisation (ThreadSanitizer; Qt's own locks are futexes it cannot see).
 ThreadStarter portThreads(QtSerialLine& line) {
     return [&line](std::function<void()> body) -> std::function<void()> {
         QThread* const windowThread = QThread::currentThread();
-        QThread* thread = QThread::create([&line, windowThread, body = std::move(body)] {
+        auto done = std::make_shared<std::promise<void>>();
+        QThread* thread = QThread::create([&line, windowThread, done, body = std::move(body)] {
             body();
             // Back to the window's thread, which destroys it.
             line.moveToThread(windowThread);
+            done->set_value();
         });
         line.moveToThread(thread);
         thread->start();
-        return [thread] {
+        return [thread, ended = done->get_future().share()] {
+            ended.wait();
             thread->wait();
             delete thread;
         };
     };
+}
+
+int makeWakeFd() {
+    const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0) qFatal("The window's wake-up could not be made: %s", std::strerror(errno));
+    return fd;
 }
 
 }  // namespace
@@ -32,26 +51,34 @@ QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
       devices_(options_.port),
       window_([this](int id) { command(id); }, [this] { destroy(); }, options_.workshop),
       services_(window_, *this),
+      wakeFd_(makeWakeFd()),
+      wakeNotifier_(wakeFd_, QSocketNotifier::Read),
       program_(line_, devices_, services_, options_.workshop, [this] { wakeWindow(); }, clock_,
                portThreads(line_)) {
     // A pick in the list by the user, with the mouse or the arrow keys; a selection made by the program
     // itself is no pick.
     QObject::connect(&window_.portList(), &QComboBox::activated, [this](int index) { program_.portPicked(index); });
+    QObject::connect(&wakeNotifier_, &QSocketNotifier::activated, [this] { takeNews(); });
 }
 
 QtProgram::~QtProgram() {
     program_.end();
+    wakeNotifier_.setEnabled(false);
+    close(wakeFd_);
 }
 
 void QtProgram::wakeWindow() {
     if (newsWaiting_.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        &window_,
-        [this] {
-            newsWaiting_ = false;
-            program_.takeNews();
-        },
-        Qt::QueuedConnection);
+    const std::uint64_t one = 1;
+    // Cannot fail short of a full counter, which one unanswered wake-up at a time never reaches.
+    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
+void QtProgram::takeNews() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof count);
+    newsWaiting_ = false;
+    program_.takeNews();
 }
 
 void QtProgram::create() {

@@ -3,6 +3,8 @@
 // forwards them. The program has one instance; each test makes a fresh one.
 #pragma once
 
+#include <QSocketNotifier>
+#include <atomic>
 #include <functional>
 
 #include "app/start_options.h"
@@ -43,6 +45,8 @@ class QtProgram : private QtWindowEvents {
     void destroy() override;
     // Asks the window's thread to take the line's news at its next turn; called from the line's thread.
     void wakeWindow();
+    // The window's thread takes the news the wake-up announced.
+    void takeNews();
 
     StartOptions options_;
     std::function<void(int)> quit_;
@@ -54,5 +58,10 @@ class QtProgram : private QtWindowEvents {
     QtWindowServices services_;
     SteadyLineClock clock_;
     std::atomic<bool> newsWaiting_{false};
+    // The wake-up: an eventfd the line's thread writes and the window's event loop watches. Nothing of Qt's
+    // crosses between the threads (a queued call would carry an object made on the line's thread), and the
+    // write happens before the read for every tool that checks the threads.
+    int wakeFd_;
+    QSocketNotifier wakeNotifier_;
     LineProgram program_;
 };

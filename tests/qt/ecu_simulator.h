@@ -2,7 +2,8 @@
 // transcript of every byte, ended when the test is over.
 #pragma once
 
-#include <QProcess>
+#include <sys/types.h>
+
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -39,7 +40,7 @@ class EcuSimulator {
     std::vector<QStringList> lines() const;
 
     QTemporaryDir dir_;
-    QProcess process_;
+    pid_t pid_ = 0;  // 0 once it has ended
     QString output_;
     bool ready_ = false;
 };

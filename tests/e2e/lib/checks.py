@@ -1,5 +1,6 @@
 """PASS/FAIL bookkeeping of a suite."""
 
+import time
 import traceback
 
 
@@ -32,6 +33,7 @@ class Results:
     def run_group(self, name, group, *args):
         """Run one group of checks; an error that stops the group counts as one failure."""
         print(f"== {name}", flush=True)
+        started = time.monotonic()
         try:
             group(self, *args)
         except GroupStopped:
@@ -39,6 +41,7 @@ class Results:
         except Exception as error:  # the group is over; report why and go on with the next one
             traceback.print_exc()
             self.check(f"{name}: ran to its end", False, f"{type(error).__name__}: {error}")
+        print(f"-- {name}: {time.monotonic() - started:.1f} s", flush=True)
 
     def summary(self):
         return f"{self.passed} passed, {self.failed} failed"
