@@ -44,10 +44,12 @@ ensure_comma_locale() {
 }
 
 # configure_and_build <build dir> <target or ""> [cmake options...]
+# A unity build (eight sources compiled as one) takes about a third less processor time: the test command makes
+# seven builds, most of them on two processors beside the end-to-end suite.
 configure_and_build() {
     local dir="$1" target="$2"
     shift 2
-    timeout "$BUILD_TIMEOUT" cmake -S "$REPO" -B "$REPO/$dir" "$@" </dev/null &&
+    timeout "$BUILD_TIMEOUT" cmake -S "$REPO" -B "$REPO/$dir" -DCMAKE_UNITY_BUILD=ON "$@" </dev/null &&
         timeout "$BUILD_TIMEOUT" cmake --build "$REPO/$dir" -j "$(nproc)" ${target:+--target $target} </dev/null
 }
 

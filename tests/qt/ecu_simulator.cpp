@@ -17,14 +17,14 @@ extern char** environ;
 namespace {
 constexpr int kReadyWithinMs = 15000;
 constexpr int kStopWithinMs = 5000;
-constexpr int kLookEveryMs = 10;
+constexpr int kCheckEveryMs = 10;
 
 // True once `pid` has ended (and is reaped) within `withinMs`.
 bool endedWithin(pid_t pid, int withinMs) {
     const QDeadlineTimer deadline(withinMs);
     do {
         if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
-        QThread::msleep(kLookEveryMs);
+        QThread::msleep(kCheckEveryMs);
     } while (!deadline.hasExpired());
     return false;
 }
@@ -58,7 +58,7 @@ EcuSimulator::EcuSimulator(const QStringList& options) {
     const QDeadlineTimer deadline(kReadyWithinMs);
     bool ended = false;
     while (!ready_ && !ended && !deadline.hasExpired()) {
-        QThread::msleep(kLookEveryMs);
+        QThread::msleep(kCheckEveryMs);
         ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
         QFile output(dir_.filePath("output"));
         if (output.open(QIODevice::ReadOnly)) output_ = QString::fromLocal8Bit(output.readAll());

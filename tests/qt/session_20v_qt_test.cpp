@@ -176,7 +176,11 @@ QString logAgainstLine(const std::vector<LoggedTick>& ticks, const std::vector<G
             if (!mismatch.isEmpty()) return what + mismatch;
         }
     }
-    if (next != answers.size()) {
+    // The tick that the program's end stops between its groups is not logged: fewer answers than a tick reads
+    // may follow the last logged line, no more.
+    const std::size_t groupsPerTick =
+        ticks.empty() ? 1 : (ticks.back().columns.size() + kMaxGroupValues - 1) / kMaxGroupValues;
+    if (answers.size() - next >= groupsPerTick) {
         return QString("%1 group answers on the line, %2 logged").arg(answers.size()).arg(next);
     }
     return {};

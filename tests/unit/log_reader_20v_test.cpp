@@ -88,14 +88,14 @@ TEST(Log20vReader, GroupsChangedMidDriveLeaveGapsWhereAValueWasNotRead) {
     for (float revs : reading.series[0].values) EXPECT_FLOAT_EQ(revs, 1000.0f);
 }
 
-struct GoodCase {
+struct Good20vCase {
     const char* name;
     std::string text;
     std::vector<std::size_t> ticks;  // of each session
     bool lastLineCut;
 };
 
-class GoodLogs20v : public testing::TestWithParam<GoodCase> {};
+class GoodLogs20v : public testing::TestWithParam<Good20vCase> {};
 
 TEST_P(GoodLogs20v, ReadEveryWholeLine) {
     const Log20vReading reading = readLog20v(GetParam().text);
@@ -110,62 +110,62 @@ TEST_P(GoodLogs20v, ReadEveryWholeLine) {
     EXPECT_EQ(reading.lastLineCut, GetParam().lastLineCut);
 }
 
-const std::string kHeader = "group 1.1 (/min), group 1.2 (deg C), group 1.3 (raw), group 1.4 (V)";
+const std::string kHeader20v = "group 1.1 (/min), group 1.2 (deg C), group 1.3 (raw), group 1.4 (V)";
 
 INSTANTIATE_TEST_SUITE_P(
     Log20vReader, GoodLogs20v,
     testing::Values(
-        GoodCase{
-            "LfOnly", "identification, \"x\"\n" + kHeader + "\n1000, 90, raw 99 01 02, 12.5\n", {1}, false},
-        GoodCase{"IdentificationOnly", kIdentification, {0}, false},
-        GoodCase{"HeaderWithoutLines", kIdentification + kHeader + "\r\n", {0}, false},
-        GoodCase{"LastLineCut",
-                 kIdentification + kHeader + "\r\n1000, 90, raw 99 01 02, 12.5\r\n1000, 9",
+        Good20vCase{
+            "LfOnly", "identification, \"x\"\n" + kHeader20v + "\n1000, 90, raw 99 01 02, 12.5\n", {1}, false},
+        Good20vCase{"IdentificationOnly", kIdentification, {0}, false},
+        Good20vCase{"HeaderWithoutLines", kIdentification + kHeader20v + "\r\n", {0}, false},
+        Good20vCase{"LastLineCut",
+                 kIdentification + kHeader20v + "\r\n1000, 90, raw 99 01 02, 12.5\r\n1000, 9",
                  {1},
                  true},
-        GoodCase{
-            "LastHeaderCut", kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (", {1}, true},
-        GoodCase{"LastHeaderNamesAnotherGroup",
-                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)\r\n",
+        Good20vCase{
+            "LastHeaderCut", kIdentification + kHeader20v + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (", {1}, true},
+        Good20vCase{"LastHeaderNamesAnotherGroup",
+                 kIdentification + kHeader20v + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)\r\n",
                  {1},
                  false},
-        GoodCase{"LastHeaderWithoutLineEnd",
-                 kIdentification + kHeader + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)",
+        Good20vCase{"LastHeaderWithoutLineEnd",
+                 kIdentification + kHeader20v + "\r\n1000, 90, , 12.5\r\ngroup 7.1 (V)",
                  {1},
                  false},
-        GoodCase{"EmptyGroupCells", kIdentification + kHeader + "\r\n, , , \r\n", {1}, false},
-        GoodCase{"TwoSessions",
-                 kIdentification + kHeader + "\r\n1, 2, , 3\r\n" + kIdentification + kHeader +
+        Good20vCase{"EmptyGroupCells", kIdentification + kHeader20v + "\r\n, , , \r\n", {1}, false},
+        Good20vCase{"TwoSessions",
+                 kIdentification + kHeader20v + "\r\n1, 2, , 3\r\n" + kIdentification + kHeader20v +
                      "\r\n1, 2, , 3\r\n4, 5, , 6\r\n",
                  {1, 2},
                  false},
-        GoodCase{"ASessionWithoutLines",
-                 kIdentification + kIdentification + kHeader + "\r\n1, 2, , 3\r\n",
+        Good20vCase{"ASessionWithoutLines",
+                 kIdentification + kIdentification + kHeader20v + "\r\n1, 2, , 3\r\n",
                  {0, 1},
                  false},
         // A crash left a line unfinished; the next session starts on a line of its own.
-        GoodCase{"ALineCutBeforeTheNextSession",
-                 kIdentification + kHeader + "\r\n1, 2, , 3\r\n1, 2\r\n" + kIdentification + kHeader +
+        Good20vCase{"ALineCutBeforeTheNextSession",
+                 kIdentification + kHeader20v + "\r\n1, 2, , 3\r\n1, 2\r\n" + kIdentification + kHeader20v +
                      "\r\n1, 2, , 3\r\n",
                  {1, 1},
                  true},
-        GoodCase{"AHeaderCutBeforeTheNextSession",
-                 kIdentification + kHeader + "\r\n1, 2, , 3\r\ngroup 7.1 (V), group 7.\r\n" + kIdentification,
+        Good20vCase{"AHeaderCutBeforeTheNextSession",
+                 kIdentification + kHeader20v + "\r\n1, 2, , 3\r\ngroup 7.1 (V), group 7.\r\n" + kIdentification,
                  {1, 0},
                  true},
-        GoodCase{"ALaterSessionsLastLineCut",
-                 kIdentification + kHeader + "\r\n1, 2, , 3\r\n" + kIdentification + kHeader +
+        Good20vCase{"ALaterSessionsLastLineCut",
+                 kIdentification + kHeader20v + "\r\n1, 2, , 3\r\n" + kIdentification + kHeader20v +
                      "\r\n1, 2, , 3\r\n4, 5, , 6\r\n1000",
                  {1, 2},
                  true},
-        GoodCase{
+        Good20vCase{
             "AnIdentificationCutBeforeTheNextSession",
-            kIdentification + "identification, \"4A09\r\n" + kIdentification + kHeader + "\r\n1, 2, , 3\r\n",
+            kIdentification + "identification, \"4A09\r\n" + kIdentification + kHeader20v + "\r\n1, 2, , 3\r\n",
             {0, 1},
             true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct BadCase {
+struct Bad20vCase {
     const char* name;
     std::string text;
     std::size_t line;
@@ -173,7 +173,7 @@ struct BadCase {
     const char* says;
 };
 
-class BadLogs20v : public testing::TestWithParam<BadCase> {};
+class BadLogs20v : public testing::TestWithParam<Bad20vCase> {};
 
 TEST_P(BadLogs20v, AreRefusedAtTheirFirstFault) {
     const Log20vReading reading = readLog20v(GetParam().text);
@@ -196,37 +196,37 @@ const std::string kSeventeenColumns = [] {
 INSTANTIATE_TEST_SUITE_P(
     Log20vReader, BadLogs20v,
     testing::Values(
-        BadCase{"Empty", "", 1, 1, "empty"},
-        BadCase{"A16vLog", "revs, water temp\r\n", 1, 1, "identification"},
-        BadCase{"IdentificationUnquoted", "identification, 4A0907311\r\n", 1, 1, "quoted"},
-        BadCase{"ValuesBeforeAHeader", kIdentification + "1000, 90\r\n", 2, 1, "before a header"},
-        BadCase{"NotAValueName", kIdentification + "group 1.1 (/min), revs\r\n", 2, 2, "'revs'"},
-        BadCase{"NoGroupNumber", kIdentification + "group 1.1 (/min), group (/min)\r\n", 2, 2,
+        Bad20vCase{"Empty", "", 1, 1, "empty"},
+        Bad20vCase{"A16vLog", "revs, water temp\r\n", 1, 1, "identification"},
+        Bad20vCase{"IdentificationUnquoted", "identification, 4A0907311\r\n", 1, 1, "quoted"},
+        Bad20vCase{"ValuesBeforeAHeader", kIdentification + "1000, 90\r\n", 2, 1, "before a header"},
+        Bad20vCase{"NotAValueName", kIdentification + "group 1.1 (/min), revs\r\n", 2, 2, "'revs'"},
+        Bad20vCase{"NoGroupNumber", kIdentification + "group 1.1 (/min), group (/min)\r\n", 2, 2,
                 "'group (/min)'"},
-        BadCase{"PositionBeyondFour", kIdentification + "group 1.5 (V)\r\n", 2, 1, "'group 1.5 (V)'"},
-        BadCase{"MoreThanFourGroups", kIdentification + kSeventeenColumns + "\r\n", 2, 17, "four groups"},
-        BadCase{"TooFewColumns", kIdentification + kHeader + "\r\n1000, 90\r\n", 3, 3, "2 columns"},
-        BadCase{"TooManyColumns", kIdentification + kHeader + "\r\n1, 2, , 4, 5\r\n", 3, 5, "5 columns"},
-        BadCase{"NotANumber", kIdentification + kHeader + "\r\n1000, hot, , 12.5\r\n", 3, 2,
+        Bad20vCase{"PositionBeyondFour", kIdentification + "group 1.5 (V)\r\n", 2, 1, "'group 1.5 (V)'"},
+        Bad20vCase{"MoreThanFourGroups", kIdentification + kSeventeenColumns + "\r\n", 2, 17, "four groups"},
+        Bad20vCase{"TooFewColumns", kIdentification + kHeader20v + "\r\n1000, 90\r\n", 3, 3, "2 columns"},
+        Bad20vCase{"TooManyColumns", kIdentification + kHeader20v + "\r\n1, 2, , 4, 5\r\n", 3, 5, "5 columns"},
+        Bad20vCase{"NotANumber", kIdentification + kHeader20v + "\r\n1000, hot, , 12.5\r\n", 3, 2,
                 "'hot' is not a number"},
-        BadCase{"RefusedOnlyInAGroupsFirstColumn",
-                kIdentification + kHeader + "\r\n1000, refused (0A), , 12.5\r\n", 3, 2, "not a number"},
-        BadCase{"NotRawBytes", kIdentification + kHeader + "\r\n1000, 90, raw 9, 12.5\r\n", 3, 3,
+        Bad20vCase{"RefusedOnlyInAGroupsFirstColumn",
+                kIdentification + kHeader20v + "\r\n1000, refused (0A), , 12.5\r\n", 3, 2, "not a number"},
+        Bad20vCase{"NotRawBytes", kIdentification + kHeader20v + "\r\n1000, 90, raw 9, 12.5\r\n", 3, 3,
                 "not raw bytes"},
-        BadCase{"HugeNumber", kIdentification + kHeader + "\r\n1e300, 90, , 12.5\r\n", 3, 1, "not a number"},
-        BadCase{"BinaryGarbage", kIdentification + kHeader + "\r\n\x01\xff, 90, , 12.5\r\n", 3, 1,
+        Bad20vCase{"HugeNumber", kIdentification + kHeader20v + "\r\n1e300, 90, , 12.5\r\n", 3, 1, "not a number"},
+        Bad20vCase{"BinaryGarbage", kIdentification + kHeader20v + "\r\n\x01\xff, 90, , 12.5\r\n", 3, 1,
                 "not a number"},
-        BadCase{"ABadLineInAnEarlierSession",
-                kIdentification + kHeader + "\r\n1, 2, , 3\r\n1, x, , 3\r\n1, 2, , 3\r\n" + kIdentification,
+        Bad20vCase{"ABadLineInAnEarlierSession",
+                kIdentification + kHeader20v + "\r\n1, 2, , 3\r\n1, x, , 3\r\n1, 2, , 3\r\n" + kIdentification,
                 4, 2, "'x' is not a number"},
-        BadCase{"ABadLineInALaterSession",
-                kIdentification + kHeader + "\r\n1, 2, , 3\r\n" + kIdentification + kHeader +
+        Bad20vCase{"ABadLineInALaterSession",
+                kIdentification + kHeader20v + "\r\n1, 2, , 3\r\n" + kIdentification + kHeader20v +
                     "\r\nhot, 2, , 3\r\n1, 2, , 3\r\n",
                 6, 1, "'hot' is not a number"},
-        BadCase{"ASecondIdentificationUnquoted", kIdentification + kHeader + "\r\nidentification, 4A09\r\n",
+        Bad20vCase{"ASecondIdentificationUnquoted", kIdentification + kHeader20v + "\r\nidentification, 4A09\r\n",
                 3, 1, "quoted"},
-        BadCase{"ValuesBeforeTheSecondSessionsHeader",
-                kIdentification + kHeader + "\r\n1, 2, , 3\r\n" + kIdentification + "1, 2, , 3\r\n", 5, 1,
+        Bad20vCase{"ValuesBeforeTheSecondSessionsHeader",
+                kIdentification + kHeader20v + "\r\n1, 2, , 3\r\n" + kIdentification + "1, 2, , 3\r\n", 5, 1,
                 "before a header"}),
     [](const auto& info) { return std::string(info.param.name); });
 

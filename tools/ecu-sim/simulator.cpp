@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hex_byte.h"
 #include "line_physics.h"
 #include "line_rate.h"
 #include "replay.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr std::uint32_t garbageSeed = 1;
 constexpr std::size_t chunkSize = 64;
 constexpr std::uint32_t rate16v = 7680;
-
-std::string hex(std::uint8_t byte) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02x", static_cast<unsigned>(byte));
-    return text;
-}
 
 // "nothing", or the bytes as hex.
 std::string bytesText(const std::vector<std::uint8_t>& bytes) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "hex_byte.h"
+
 namespace ecusim {
 
 namespace {
@@ -11,12 +13,6 @@ constexpr std::uint8_t kKeywordComplement = static_cast<std::uint8_t>(~kKeywordA
 
 std::uint8_t complement(std::uint8_t byte) {
     return static_cast<std::uint8_t>(~byte);
-}
-
-std::string hex(std::uint8_t byte) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02x", static_cast<unsigned>(byte));
-    return text;
 }
 
 std::string ms(std::uint64_t value) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ecu20v/measuring_groups.h"
+#include "hex_byte.h"
 
 namespace ecusim {
 
@@ -18,12 +19,6 @@ constexpr std::uint16_t kOutputTests[] = {1262, 1247, 1249, 1250};
 
 const SessionBlock kAcknowledgeBlock{title::kAcknowledge, {}};
 const SessionBlock kRefuseBlock{title::kRefuse, {}};
-
-std::string hex(std::uint8_t byte) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02x", static_cast<unsigned>(byte));
-    return text;
-}
 
 std::string fiveDigits(std::uint16_t code) {
     char text[6];

@@ -7,22 +7,11 @@
 
 #include "command_table.h"
 #include "ecu_model.h"
+#include "reply_parts.h"
 #include "scenario.h"
 
 namespace ecusim {
 namespace {
-
-std::vector<std::uint8_t> bytesOf(const Reply& reply) {
-    std::vector<std::uint8_t> bytes;
-    for (const Emission& emission : reply.emissions()) bytes.push_back(emission.byte);
-    return bytes;
-}
-
-std::vector<std::uint32_t> delaysOf(const Reply& reply) {
-    std::vector<std::uint32_t> delays;
-    for (const Emission& emission : reply.emissions()) delays.push_back(emission.delayMs);
-    return delays;
-}
 
 RegisterTable engineAt(std::uint8_t speedPeriodHigh, std::uint8_t speedPeriodLow) {
     RegisterTable registers = warmIdleRegisters();

@@ -5,21 +5,10 @@
 #include <vector>
 
 #include "command_table.h"
+#include "reply_parts.h"
 
 namespace ecusim {
 namespace {
-
-std::vector<std::uint8_t> bytesOf(const Reply& reply) {
-    std::vector<std::uint8_t> bytes;
-    for (const Emission& emission : reply.emissions()) bytes.push_back(emission.byte);
-    return bytes;
-}
-
-std::vector<std::uint32_t> delaysOf(const Reply& reply) {
-    std::vector<std::uint32_t> delays;
-    for (const Emission& emission : reply.emissions()) delays.push_back(emission.delayMs);
-    return delays;
-}
 
 // Every register holds its own number plus 100, so an answer shows which register it came from.
 RegisterTable numberedRegisters() {
