@@ -55,6 +55,11 @@ bool sessionOpen(TestProgram& test) {
     return test.program.look([](const AppState& s) { return s.session20v.session.state == SessionState::Open; });
 }
 
+// Whether the 20V session opens in time (the caller shows the ECU's notes when it does not).
+bool linkedUp(TestProgram& test) {
+    return QTest::qWaitFor([&test] { return sessionOpen(test); }, kLinkUpWithinMs);
+}
+
 }  // namespace
 
 class ResponsiveCheck : public QObject {
@@ -99,7 +104,7 @@ class ResponsiveCheck : public QObject {
         settle(test.program);
         test.program.applyOptions();
         settle(test.program);
-        QTRY_VERIFY_WITH_TIMEOUT(sessionOpen(test), kLinkUpWithinMs);
+        QVERIFY2(linkedUp(test), qPrintable("no 20V session; the ECU noted: " + sim.notes().join("; ")));
         QCOMPARE(groupCount(test), 3);
         QVERIFY(focus(test.program));
         // Group 4 on and off again, each time by its mnemonic in the "&Logging" popup.
@@ -126,7 +131,7 @@ class ResponsiveCheck : public QObject {
         settle(test.program);
         test.program.applyOptions();
         settle(test.program);
-        QTRY_VERIFY_WITH_TIMEOUT(sessionOpen(test), kLinkUpWithinMs);
+        QVERIFY2(linkedUp(test), qPrintable("no 20V session; the ECU noted: " + sim.notes().join("; ")));
 
         QProcess holder;
         holder.start(X_SERVER_HOLDER_PATH, {"3000"});
