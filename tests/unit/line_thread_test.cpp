@@ -176,7 +176,9 @@ TEST_F(HandOver, EndingWhileABoxWaitsCancelsTheBoxRunsTheFinishAndStartsNothingA
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(log.count("tick"), 0);
     while (std::optional<LineNews> item = thread.takeNews()) {
-        if (auto* box = std::get_if<news::Box>(&*item)) EXPECT_NE(box->text, "Again?");
+        if (auto* box = std::get_if<news::Box>(&*item)) {
+            EXPECT_NE(box->text, "Again?");
+        }
     }
     // A look asked after the end runs at once on the asking thread.
     bool looked = false;

@@ -376,7 +376,9 @@ TEST(StaleValues, AreDrawnGreyInWorkshopModeWhileTheEcuIsSilent) {
         ASSERT_EQ(silent.size(), std::size_t(GaugeCount));
         for (HeldBrush brush : silent) EXPECT_EQ(brush == HeldBrush::Grey, workshop);
         // (The plain window repaints for the fallback fault bytes a silent tick keeps.)
-        if (workshop) EXPECT_EQ(window.repaints, 1) << "the lamps repainted as they turn stale";
+        if (workshop) {
+            EXPECT_EQ(window.repaints, 1) << "the lamps repainted as they turn stale";
+        }
         const std::vector<HeldBrush> staleLamps = litLampBrushes();
         ASSERT_FALSE(staleLamps.empty());
         for (HeldBrush brush : staleLamps) EXPECT_EQ(brush, workshop ? HeldBrush::Grey : HeldBrush::Red);
