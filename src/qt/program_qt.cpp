@@ -1,13 +1,6 @@
 #include "qt/program_qt.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <QThread>
-#include <QtGlobal>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <future>
 #include <memory>
 
@@ -37,12 +30,6 @@ ThreadStarter portThreads(QtSerialLine& line) {
     };
 }
 
-int makeWakeFd() {
-    const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (fd < 0) qFatal("The window's wake-up could not be made: %s", std::strerror(errno));
-    return fd;
-}
-
 }  // namespace
 
 QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
@@ -51,8 +38,7 @@ QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
       devices_(options_.port),
       window_([this](int id) { command(id); }, [this] { destroy(); }, options_.workshop),
       services_(window_, *this),
-      wakeFd_(makeWakeFd()),
-      wakeNotifier_(wakeFd_, QSocketNotifier::Read),
+      wakeNotifier_(wake_.fd(), QSocketNotifier::Read),
       program_(line_, devices_, services_, options_.workshop, [this] { wakeWindow(); }, clock_,
                portThreads(line_)) {
     // A pick in the list by the user, with the mouse or the arrow keys; a selection made by the program
@@ -63,20 +49,15 @@ QtProgram::QtProgram(StartOptions options, std::function<void(int)> quit)
 
 QtProgram::~QtProgram() {
     program_.end();
-    wakeNotifier_.setEnabled(false);
-    close(wakeFd_);
 }
 
 void QtProgram::wakeWindow() {
     if (newsWaiting_.exchange(true)) return;
-    const std::uint64_t one = 1;
-    // Cannot fail short of a full counter, which one unanswered wake-up at a time never reaches.
-    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+    wake_.give();
 }
 
 void QtProgram::takeNews() {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof count);
+    wake_.take();
     newsWaiting_ = false;
     program_.takeNews();
 }

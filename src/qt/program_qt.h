@@ -12,6 +12,7 @@
 #include "qt/device_list_qt.h"
 #include "qt/main_window_qt.h"
 #include "qt/serial_line_qt.h"
+#include "qt/wake_signal_linux.h"
 #include "qt/window_services_qt.h"
 
 class QtProgram : private QtWindowEvents {
@@ -58,10 +59,9 @@ class QtProgram : private QtWindowEvents {
     QtWindowServices services_;
     SteadyLineClock clock_;
     std::atomic<bool> newsWaiting_{false};
-    // The wake-up: an eventfd the line's thread writes and the window's event loop watches. Nothing of Qt's
-    // crosses between the threads (a queued call would carry an object made on the line's thread), and the
-    // write happens before the read for every tool that checks the threads.
-    int wakeFd_;
+    // The wake-up the line's thread gives and the window's event loop watches for. Nothing of Qt's crosses
+    // between the threads (a queued call would carry an object made on the line's thread).
+    WakeSignal wake_;
     QSocketNotifier wakeNotifier_;
     LineProgram program_;
 };
