@@ -60,11 +60,6 @@ def readout_text(fmt, registers, values):
     return fmt.format(*(f"{values[r]:02x}" for r in registers))
 
 
-def box_gone(driver, caption, timeout=15):
-    """Whether the box with this caption has gone within the time; another box may have come meanwhile."""
-    return poll(lambda: not any(line.split("\t")[0] == caption for line in driver.ok("boxes")), timeout)
-
-
 def answered_box(results, session, name, caption, expected_text, answer, timeout_ms=15000):
     """Waits for the box, checks its text, answers it and waits until it is gone. The group stops when
     no such box comes."""
@@ -73,8 +68,7 @@ def answered_box(results, session, name, caption, expected_text, answer, timeout
     results.require(f"{name}: box \"{caption}\"", text is not None, "no such box came")
     results.equal(f"{name}: text of \"{caption}\"", text, expected_text)
     check_caption_room(results, driver, name, caption)
-    driver.answer_box(answer, caption)
-    results.require(f"{name}: box \"{caption}\" closes", box_gone(driver, caption))
+    results.require(f"{name}: box \"{caption}\" closes", driver.box_answered(answer, caption))
 
 
 def check_caption_room(results, driver, name, caption):
@@ -102,8 +96,7 @@ def captions_under_a_window_manager(results, session):
             # Time for the window manager to frame the box; the screenshot shows whether the caption is whole.
             time.sleep(1)
             Screenshot(session.display, session.out_dir / f"caption {caption}.png")
-            driver.answer_box("IDOK", caption)
-            results.require(f"captions: box \"{caption}\" closes", box_gone(driver, caption))
+            results.require(f"captions: box \"{caption}\" closes", driver.box_answered("IDOK", caption))
         driver.close()
         check_exit(results, program, "captions")
 

@@ -1,5 +1,7 @@
 // Message boxes of the program: top-level dialog windows (class #32770) of its process, their text in a
-// Static child. They are answered by posting the button's command, as a click would.
+// Static child. They are answered by posting the button's command, as a click would, and the answer is done
+// once the box is gone: until then its owner is disabled and keys typed meanwhile go to the closing box (Wine
+// without a window manager takes about 2 s to hide one).
 #include <cstdio>
 #include <vector>
 
@@ -86,6 +88,12 @@ int answerBox(int argc, char** argv) {
     }
     if (!PostMessageA(box->window, WM_COMMAND, *answer, 0)) return ExitFailed;
     printBox(*box);
+    for (DWORD start = GetTickCount(); IsWindow(box->window); Sleep(kPollMs)) {
+        if (GetTickCount() - start >= kBoxGoneTimeoutMs) {
+            std::printf("the box stays\n");
+            return ExitFailed;
+        }
+    }
     return ExitOk;
 }
 

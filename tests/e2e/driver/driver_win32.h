@@ -14,6 +14,7 @@ inline constexpr const char* kMainClass = "Tarvik ECU Monitor 409.1 kkl v0.4";
 inline constexpr int kPortComboId = 30001;
 inline constexpr DWORD kSendTimeoutMs = 5000;      // for the port list's messages
 inline constexpr DWORD kHandlerTimeoutMs = 15000;  // for a message that runs a handler of the program
+inline constexpr DWORD kBoxGoneTimeoutMs = 10000;  // for an answered box to close
 inline constexpr DWORD kPollMs = 50;
 
 enum Exit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
@@ -41,7 +42,7 @@ int close(int argc, char** argv);
 int selectPort(int argc, char** argv);
 int portEntries(int argc, char** argv);
 int boxes(int argc, char** argv);
-int answerBox(int argc, char** argv);
+int answerBox(int argc, char** argv);  // returns once the answered box is gone
 int waitBox(int argc, char** argv);
 // box-room <caption>: the open box's window width and the width its caption needs between the title bar's
 // buttons, "WIDTH NEEDED".

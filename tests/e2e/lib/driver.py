@@ -8,6 +8,7 @@ from .wait import poll
 
 MARGIN_SECONDS = 20  # start-up of a Wine process on top of the driver's own wait
 HANDLER_WAIT_MS = 15000  # the driver's bound for a sent message that runs a handler
+BOX_GONE_WAIT_MS = 10000  # the driver's bound for an answered box to close
 ENGINE_16V_NA = 40002
 ENGINE_16V_TURBO = 40003
 ENGINE_20V_NA = 40004
@@ -116,7 +117,12 @@ class Driver:
         return width, needed
 
     def answer_box(self, answer, caption=None):
-        self.ok("answer-box", answer, *([caption] if caption else []))
+        """Answers the box and returns once it is gone; DriverError when there is no such box or it stays."""
+        self.ok("answer-box", answer, *([caption] if caption else []), wait_ms=BOX_GONE_WAIT_MS)
+
+    def box_answered(self, answer, caption):
+        """Whether the box was there, took the answer and has gone."""
+        return self.run("answer-box", answer, caption, wait_ms=BOX_GONE_WAIT_MS)[0] == 0
 
     def menu(self, exe_path):
         """The menu template of the executable's resources:
