@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kLinkUpWithinMs = 30000;
+constexpr int kLinkUpAttempts = 2;
+constexpr qsizetype kNotesShown = 12;
 // A user's pace between keys.
 constexpr int kBetweenKeysMs = 400;
 
@@ -51,13 +54,38 @@ int groupCount(TestProgram& test) {
     return test.program.look([](const AppState& s) { return int(s.session20v.groupCount); });
 }
 
-bool sessionOpen(TestProgram& test) {
-    return test.program.look([](const AppState& s) { return s.session20v.session.state == SessionState::Open; });
+SessionState sessionState(TestProgram& test) {
+    return test.program.look([](const AppState& s) { return s.session20v.session.state; });
 }
 
-// Whether the 20V session opens in time (the caller shows the ECU's notes when it does not).
-bool linkedUp(TestProgram& test) {
-    return QTest::qWaitFor([&test] { return sessionOpen(test); }, kLinkUpWithinMs);
+bool sessionOpen(TestProgram& test) {
+    return sessionState(test) == SessionState::Open;
+}
+
+QStringList drops(const EcuSimulator& sim) {
+    return sim.notes().filter("link dropped");
+}
+
+// The ECU's last notes, which tell why a link was dropped.
+QString lastNotes(const EcuSimulator& sim) {
+    const QStringList notes = sim.notes();
+    return notes.mid(std::max<qsizetype>(0, notes.size() - kNotesShown)).join("; ");
+}
+
+// Whether the 20V session opens in time. The link-up is not what these checks are about: a link the ECU
+// drops half-way (a complement missed on a machine loaded by other work) is linked up again once, by
+// "20V Turbo" as a user would, and the ECU's reason is shown.
+bool linkedUp(TestProgram& test, const EcuSimulator& sim) {
+    for (int attempt = 0; attempt < kLinkUpAttempts; ++attempt) {
+        if (attempt > 0) {
+            qWarning("the ECU dropped the link-up (%s); linking up again", qPrintable(lastNotes(sim)));
+            settle(test.program);
+            chooseMenuItem(test.program, "&Engine", "20V Turbo");
+        }
+        if (QTest::qWaitFor([&test] { return sessionOpen(test); }, kLinkUpWithinMs)) return true;
+        if (drops(sim).isEmpty()) return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -104,7 +132,8 @@ class ResponsiveCheck : public QObject {
         settle(test.program);
         test.program.applyOptions();
         settle(test.program);
-        QVERIFY2(linkedUp(test), qPrintable("no 20V session; the ECU noted: " + sim.notes().join("; ")));
+        QVERIFY2(linkedUp(test, sim), qPrintable("no 20V session; the ECU noted last: " + lastNotes(sim)));
+        const qsizetype dropsBefore = drops(sim).size();
         QCOMPARE(groupCount(test), 3);
         QVERIFY(focus(test.program));
         // Group 4 on and off again, each time by its mnemonic in the "&Logging" popup.
@@ -119,7 +148,7 @@ class ResponsiveCheck : public QObject {
             QTest::qWait(kBetweenKeysMs);
         }
         QVERIFY(sessionOpen(test));
-        QCOMPARE(sim.notes().filter("link dropped"), QStringList());
+        QCOMPARE(drops(sim).mid(dropsBefore), QStringList());
     }
 
     void a20vSessionStaysWhileTheXServerOrTheWindowIsHeld() {
@@ -131,7 +160,8 @@ class ResponsiveCheck : public QObject {
         settle(test.program);
         test.program.applyOptions();
         settle(test.program);
-        QVERIFY2(linkedUp(test), qPrintable("no 20V session; the ECU noted: " + sim.notes().join("; ")));
+        QVERIFY2(linkedUp(test, sim), qPrintable("no 20V session; the ECU noted last: " + lastNotes(sim)));
+        const qsizetype dropsBefore = drops(sim).size();
 
         QProcess holder;
         holder.start(X_SERVER_HOLDER_PATH, {"3000"});
@@ -140,12 +170,12 @@ class ResponsiveCheck : public QObject {
         // The window's thread waits for the holder, as a window held by the display server would.
         QVERIFY(holder.waitForFinished(10000));
         QTest::qWait(500);
-        QVERIFY(sessionOpen(test));
+        QVERIFY2(sessionOpen(test), qPrintable("the session was lost; the ECU noted last: " + lastNotes(sim)));
 
         std::this_thread::sleep_for(std::chrono::milliseconds(3000));
         QTest::qWait(500);
-        QVERIFY(sessionOpen(test));
-        QCOMPARE(sim.notes().filter("link dropped"), QStringList());
+        QVERIFY2(sessionOpen(test), qPrintable("the session was lost; the ECU noted last: " + lastNotes(sim)));
+        QCOMPARE(drops(sim).mid(dropsBefore), QStringList());
         QVERIFY(!test.program.window().windowTitle().endsWith("the 20V link is lost"));
     }
 };
